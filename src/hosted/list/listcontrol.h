@@ -1,0 +1,83 @@
+#pragma once
+
+#include "hosted/icustomdraw.h"
+
+#include <QWidget>
+#include <memory>
+
+class QTableView;
+
+namespace qiravon {
+
+class ListControlModel;
+
+//! A report list of text columns with per-row selection flags and a custom-draw callback.
+//! Rows and columns count from 0. Everything runs on the UI thread.
+//!
+//! Cell writes notify only the cell written, and appended rows reach the view in batches,
+//! so filling 100,000 rows never resets the model or repaints everything per row.
+class ListControl : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit ListControl(QWidget* parent = nullptr);
+    ~ListControl() override;
+
+    //! Appends a column on the right. `optionCode` and the flags are kept for the caller;
+    //! a column with both flags off cannot be resized by the user.
+    void AddColumn(const QString& key, const QString& caption, int optionCode, int width,
+                   bool flag1, bool flag2);
+    //! Appends an empty row and returns its index (0 in an empty list).
+    int AddItem();
+    //! Removes every row; columns stay.
+    void Clear();
+    [[nodiscard]] int ItemCount() const;
+    [[nodiscard]] int ColumnCount() const;
+
+    //! Cell text; an index out of range gives an empty text and sets *ok to false.
+    [[nodiscard]] QString ItemText(int row, int column, bool* ok = nullptr) const;
+    //! Returns false, changing nothing, for an index out of range.
+    bool SetItemText(int row, int column, const QString& text);
+    //! 1 when the row is selected, else 0; out of range gives 0 and sets *ok to false.
+    [[nodiscard]] int ItemSelected(int row, bool* ok = nullptr) const;
+    //! Selects the row for any non-zero value, unselects it for 0; returns false for an
+    //! index out of range.
+    bool SetItemSelected(int row, int value);
+    //! The row under the mouse pointer.
+    [[nodiscard]] bool ItemHighlighted(int row) const;
+
+    void SetBaseColor(BgrColor color);
+    void SetAccentColor(BgrColor color);
+    //! The handler is not owned; it must outlive the list or be reset first.
+    void SetCustomDrawHandler(ICustomDraw* handler);
+    void SetCustomDrawEnabled(bool enabled);
+
+    //! The stored design-time settings.
+    void SetBorderStyle(int style);
+    [[nodiscard]] int BorderStyle() const;
+    void SetPictureSize(int width, int height);
+    [[nodiscard]] QSize PictureSize() const;
+
+    [[nodiscard]] QTableView* view() const { return m_view; }
+
+Q_SIGNALS:
+    //! Raised after the user changed the selection.
+    void SelectionChange();
+    //! Raised when the user double-clicks a row.
+    void ItemDblClick(int row);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    struct Private;
+    void cellColours(int row, int column, BgrColor& back, BgrColor& fore);
+    void selectOnly(int row);
+    void setHoverRow(int row);
+
+    ListControlModel* m_model = nullptr;
+    QTableView* m_view = nullptr;
+    std::unique_ptr<Private> d;
+};
+
+} // namespace qiravon
