@@ -2,8 +2,12 @@
 // LF stays in its line, a last line without a line end counts, a final line end adds none.
 // Every line becomes exactly one row, and every line reads as it would on its own with a
 // line end after it: the reader's decoding in large blocks must not change a single line.
+// A line longer than the reader's limit reads as its beginning would on its own, cut at the
+// limit or one byte before it when that keeps a double-byte character from being split; its
+// row's texts stay within their bounds.
 
 #include "catalogue/cataloguefile.h"
+#include "catalogue/fieldbounds.h"
 #include "catalogue/recordsplit.h"
 #include "fuzzcheck.h"
 
@@ -53,13 +57,30 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QList<QByteArray> expected = rawLines(bytes);
 
     qsizetype rows = 0;
-    qiravon::forEachCatalogueLine(bytes, [&](const QString& line) {
+    qiravon::forEachCatalogueLine(bytes, [&](const qiravon::CatalogueLine& read) {
+        const QString& line = read.text;
         FUZZ_CHECK(rows < expected.size(), "more rows than lines");
+        FUZZ_CHECK(read.number == rows + 1, "lines are numbered from 1 in file order");
         FUZZ_CHECK(!line.contains(u'\r'), "a CR inside a line");
-        FUZZ_CHECK(line == decodedAlone(expected[rows]), "a line reads as it does on its own");
+        const QByteArray& raw = expected[rows];
+        if (raw.size() <= qiravon::kMaxLineBytes) {
+            FUZZ_CHECK(read.cutFromBytes == 0, "a line within the limit is whole");
+            FUZZ_CHECK(line == decodedAlone(raw), "a line reads as it does on its own");
+        } else {
+            FUZZ_CHECK(read.cutFromBytes == raw.size(), "a cut line says how long it was");
+            const QString atLimit = decodedAlone(raw.left(qiravon::kMaxLineBytes));
+            const QString before = decodedAlone(raw.left(qiravon::kMaxLineBytes - 1));
+            FUZZ_CHECK(line == atLimit || (line == before && atLimit.endsWith(QChar(0xFFFD))),
+                       "a cut line reads as its beginning, no character split by the cut");
+        }
         // The row the line becomes: whatever the line, the split never refuses it.
-        const qiravon::StationRecord row = qiravon::splitRecordLine(line, u"精品"_s);
+        qiravon::StationRecord row = qiravon::splitRecordLine(line, u"精品"_s);
         FUZZ_CHECK(row.description.size() <= line.size(), "the row comes from its line");
+        qiravon::boundStation(row);
+        FUZZ_CHECK(row.name.size() <= qiravon::kMaxNameChars &&
+                       row.description.size() <= qiravon::kMaxDescriptionChars &&
+                       row.streamAddress.size() <= qiravon::kMaxAddressChars,
+                   "every text of the row within its bound");
         ++rows;
     });
     FUZZ_CHECK(rows == expected.size(), "every line gives exactly one row");

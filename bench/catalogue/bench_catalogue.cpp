@@ -1,7 +1,9 @@
 // Times the catalogue operations on a synthetic master catalogue next to a plain read of the
 // same file, which is the floor no loader can beat. Run by hand:
 //   bench_catalogue [stations=100000] [runs=7]
+//   bench_catalogue --long-line MiB    (one process per figure: it reports its peak memory)
 
+#include "catalogue/stationrecord.h"
 #include "catalogue/stationtables.h"
 #include "hosted/list/listcontrol.h"
 
@@ -16,6 +18,7 @@
 #include <ctime>
 #include <functional>
 #include <memory>
+#include <sys/resource.h>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -183,6 +186,58 @@ void benchmark(int stations, int runs)
             {"CopyStationsOfCategory (one region)", category}});
 }
 
+double peakRssMiB()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+//! A fine.cdb of a few ordinary lines around one station whose description is `mib` MiB of
+//! GBK text, read as the featured view reads it at start-up, then that row read back as
+//! playing it does.
+int longLine(int mib)
+{
+    QTemporaryDir dir;
+    const QString dataDir = dir.path() + u'/';
+    {
+        QByteArray bytes = QStringEncoder("GBK").encode(
+            u"前一台|http://127.0.0.1/a|普通的一行\r\n长行台|http://127.0.0.1/b|"_s);
+        const QByteArray chunk = QStringEncoder("GBK").encode(u"很长的介绍abc"_s);
+        const qsizetype target = qsizetype(mib) * 1024 * 1024;
+        bytes.reserve(target + 256);
+        while (bytes.size() < target)
+            bytes += chunk;
+        bytes += QStringEncoder("GBK").encode(u"\r\n后一台|http://127.0.0.1/c|普通的一行\r\n"_s);
+        QFile file(dataDir + u"fine.cdb"_s);
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+            qFatal("cannot write the catalogue");
+    }
+    const double rssBefore = peakRssMiB();
+    Lists lists(dataDir);
+    const Sample load = timeMs([&] {
+        if (lists.tables.AppendCatalogueFile(u"fine.cdb"_s, u"精品"_s))
+            qFatal("load failed");
+    });
+    qsizetype chars = 0;
+    const Sample play = timeMs([&] {
+        const auto station = readStation(*lists.visible, 1);
+        if (!station)
+            qFatal("row 2 is missing");
+        chars = station->category.size() + station->name.size() + station->description.size() +
+                station->streamAddress.size();
+    });
+    std::printf("one line of %d MiB in fine.cdb, %d rows\n", mib, lists.visible->ItemCount());
+    std::printf("  %-44s %10s %10s\n", "", "wall ms", "cpu ms");
+    std::printf("  %-44s %10.2f %10.2f\n", "AppendCatalogueFile", load.wall, load.cpu);
+    std::printf("  %-44s %10.2f %10.2f\n", "read the row back (as playing does)", play.wall,
+                play.cpu);
+    std::printf("  characters in the row: %lld\n", static_cast<long long>(chars));
+    std::printf("  peak RSS: %.1f MiB after writing the file, %.1f MiB after reading it\n",
+                rssBefore, peakRssMiB());
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -191,6 +246,8 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const QStringList args = QCoreApplication::arguments();
+    if (args.size() == 3 && args[1] == u"--long-line"_s)
+        return longLine(args[2].toInt());
     const int stations = args.size() > 1 ? args[1].toInt() : 100000;
     const int runs = args.size() > 2 ? args[2].toInt() : 7;
     if (stations <= 0 || runs <= 0) {

@@ -17,7 +17,8 @@ using namespace Qt::StringLiterals;
 namespace qiravon {
 
 std::optional<RuntimeError>
-CatalogueFile::forEachLine(const QString& path, const std::function<void(const QString&)>& line)
+CatalogueFile::forEachLine(const QString& path,
+                           const std::function<void(const CatalogueLine&)>& line)
 {
     // Checked once per run: without a working decoder every line would read as empty text
     // and the catalogue would look loaded.
@@ -40,7 +41,8 @@ CatalogueFile::forEachLine(const QString& path, const std::function<void(const Q
 CatalogueFile CatalogueFile::read(const QString& path)
 {
     CatalogueFile result;
-    result.error = forEachLine(path, [&](const QString& line) { result.lines.append(line); });
+    result.error =
+        forEachLine(path, [&](const CatalogueLine& line) { result.lines.append(line.text); });
     return result;
 }
 
@@ -69,6 +71,43 @@ bool endsInsideCharacter(QByteArrayView line)
     return i == line.size() - 1;
 }
 
+// Just past the line end whose CR is at `cr`.
+qsizetype afterLineEnd(QByteArrayView bytes, qsizetype cr)
+{
+    return cr + 1 < bytes.size() && bytes[cr + 1] == '\n' ? cr + 2 : cr + 1;
+}
+
+// The start of the line that ends at `textEnd`, searching back no further than `from`, itself
+// the start of a line.
+qsizetype lineStartBefore(QByteArrayView bytes, qsizetype from, qsizetype textEnd)
+{
+    for (qsizetype i = textEnd - 1; i >= from; --i) {
+        if (bytes[i] == '\r')
+            return std::min(afterLineEnd(bytes, i), textEnd);
+    }
+    return from;
+}
+
+// The beginning of a line longer than kMaxLineBytes, decoded as if it ended there. A
+// double-byte character the cut would split is left out whole rather than turned into a
+// broken one; the rest of the line is never decoded, so its length costs nothing.
+CatalogueLine cutLine(QStringDecoder& decoder, QByteArrayView raw, qsizetype number)
+{
+    qsizetype kept = 0;
+    while (kept < kMaxLineBytes) {
+        const bool pair =
+            kept + 1 < raw.size() && isLeadByte(raw[kept]) && isTrailByte(raw[kept + 1]);
+        kept += pair ? 2 : 1;
+    }
+    if (kept > kMaxLineBytes)
+        kept -= 2;
+    const QByteArrayView head = raw.first(kept);
+    QString text = decoder.decode(head);
+    if (endsInsideCharacter(head))
+        text.append(QChar::ReplacementCharacter);
+    return CatalogueLine{std::move(text), number, raw.size()};
+}
+
 } // namespace
 
 std::optional<RuntimeError> checkCatalogueDecoder(const char* codec)
@@ -88,13 +127,17 @@ std::optional<RuntimeError> checkCatalogueDecoder(const char* codec)
         {}};
 }
 
-void forEachCatalogueLine(const QByteArray& bytes, const std::function<void(const QString&)>& line)
+void forEachCatalogueLine(const QByteArray& bytes,
+                          const std::function<void(const CatalogueLine&)>& line)
 {
     // CR and LF are never part of a double-byte character, and the decoder resumes at any
     // byte below 0x40 after a broken sequence, so decoding many whole lines at once and then
     // splitting the text gives the same lines as splitting the raw bytes first. One decoder
     // call per block instead of per line halves the cost of a large catalogue.
     constexpr qsizetype kBlockBytes = QIRAVON_CATALOGUE_BLOCK_BYTES;
+    // Only the line a block is stretched into can then be too long, which keeps the check
+    // for it to one line a block.
+    static_assert(kBlockBytes <= kMaxLineBytes, "a line inside one block is never cut");
     const QByteArrayView all(bytes);
     const qsizetype size = all.size();
     QStringDecoder decoder(kCatalogueCodec, QStringDecoder::Flag::Stateless);
@@ -102,33 +145,47 @@ void forEachCatalogueLine(const QByteArray& bytes, const std::function<void(cons
     qsizetype lastLineStart = lastEnd + 1;
     if (lastEnd >= 0 && lastLineStart < size && all[lastLineStart] == '\n')
         ++lastLineStart;
+    qsizetype number = 0;
 
-    qsizetype blockStart = 0;
-    while (blockStart < size) {
-        qsizetype blockEnd = std::min(blockStart + kBlockBytes, size);
-        if (blockEnd < size) {
-            // Stretch the block to the end of the line it cuts into.
-            const qsizetype cr = bytes.indexOf('\r', blockEnd - 1);
-            blockEnd = cr < 0 ? size : cr + 1;
-            if (blockEnd < size && all[blockEnd] == '\n')
-                ++blockEnd;
-        }
-        const QString text = decoder.decode(all.sliced(blockStart, blockEnd - blockStart));
+    // Lines from `from`, a line start, to `to`, just past a line end or the end of the file.
+    const auto decodeLines = [&](qsizetype from, qsizetype to) {
+        const QString text = decoder.decode(all.sliced(from, to - from));
         qsizetype start = 0;
         for (qsizetype cr = text.indexOf(u'\r'); cr >= 0; cr = text.indexOf(u'\r', start)) {
-            line(text.sliced(start, cr - start));
+            line(CatalogueLine{text.sliced(start, cr - start), ++number, 0});
             start = cr + 1 < text.size() && text[cr + 1] == u'\n' ? cr + 2 : cr + 1;
         }
         // Only the file's last line can lack a line end. Whether there is one is a question
         // for the bytes: a line of a single broken character decodes to nothing.
-        if (blockEnd == size && lastLineStart < size) {
+        if (to == size && lastLineStart < size) {
             QString last = text.sliced(start);
             // The stateless decoder silently drops a lead byte cut off by the end of the file;
             // mark it like any other malformed sequence so the damage stays visible.
             if (endsInsideCharacter(all.sliced(lastLineStart)))
                 last.append(QChar::ReplacementCharacter);
-            line(last);
+            line(CatalogueLine{std::move(last), ++number, 0});
         }
+    };
+
+    qsizetype blockStart = 0;
+    while (blockStart < size) {
+        qsizetype blockEnd = std::min(blockStart + kBlockBytes, size);
+        if (blockEnd < size) {
+            // Stretch the block to the end of the line it cuts into, unless that line is too
+            // long to be read whole.
+            const qsizetype cr = bytes.indexOf('\r', blockEnd - 1);
+            const qsizetype textEnd = cr < 0 ? size : cr;
+            const qsizetype lineStart = lineStartBefore(all, blockStart, textEnd);
+            if (textEnd - lineStart > kMaxLineBytes) {
+                if (lineStart > blockStart)
+                    decodeLines(blockStart, lineStart);
+                line(cutLine(decoder, all.sliced(lineStart, textEnd - lineStart), ++number));
+                blockStart = cr < 0 ? size : afterLineEnd(all, cr);
+                continue;
+            }
+            blockEnd = cr < 0 ? size : afterLineEnd(all, cr);
+        }
+        decodeLines(blockStart, blockEnd);
         blockStart = blockEnd;
     }
 }
@@ -136,7 +193,7 @@ void forEachCatalogueLine(const QByteArray& bytes, const std::function<void(cons
 QStringList decodeCatalogueLines(const QByteArray& bytes)
 {
     QStringList lines;
-    forEachCatalogueLine(bytes, [&](const QString& line) { lines.append(line); });
+    forEachCatalogueLine(bytes, [&](const CatalogueLine& line) { lines.append(line.text); });
     return lines;
 }
 

@@ -1,6 +1,7 @@
 #include "catalogue/stationtables.h"
 
 #include "catalogue/cataloguefile.h"
+#include "catalogue/fieldbounds.h"
 #include "catalogue/recordsplit.h"
 #include "catalogue/stationrecord.h"
 #include "hosted/list/listcontrol.h"
@@ -42,6 +43,15 @@ void addColumns(ListControl& list, const ColumnDef (&columns)[kStationColumnCoun
 // How long the all-stations copy may run before it lets the user interface breathe.
 constexpr qint64 kYieldEveryMs = 8;
 
+// Bounded as soon as it is split, so that no list, copy or caption ever holds more of a
+// hostile line than the limits allow.
+StationRecord boundedRecord(const QString& line, const QString& category, FieldCuts& cuts)
+{
+    StationRecord record = splitRecordLine(line, category);
+    cuts = boundStation(record);
+    return record;
+}
+
 } // namespace
 
 StationTables::StationTables(ListControl& visible, ListControl& master, QString dataDir)
@@ -72,30 +82,41 @@ void StationTables::addlist2(const QString& category, const QString& name,
 
 std::optional<RuntimeError> StationTables::LoadMasterCatalogue()
 {
+    const QString path = dataPath(u"radiolist.cdb"_s);
+    CutNotes notes(path);
     QString category;
-    return CatalogueFile::forEachLine(dataPath(u"radiolist.cdb"_s), [&](const QString& line) {
-        if (line.contains(u'#'))
-            category = line.mid(1);
+    return CatalogueFile::forEachLine(path, [&](const CatalogueLine& line) {
+        FieldCuts cuts;
+        if (line.text.contains(u'#'))
+            category = boundText(line.text.mid(1), kMaxCategoryChars, "category", cuts);
         else
-            AddMasterRecord(line, category);
+            appendStation(m_master, boundedRecord(line.text, category, cuts));
+        notes.note(line, cuts);
     });
 }
 
 void StationTables::AddMasterRecord(const QString& line, const QString& category)
 {
-    appendStation(m_master, splitRecordLine(line, category));
+    FieldCuts cuts;
+    appendStation(m_master, boundedRecord(line, category, cuts));
 }
 
 void StationTables::AddVisibleRecord(const QString& line, const QString& category)
 {
-    appendStation(m_visible, splitRecordLine(line, category));
+    FieldCuts cuts;
+    appendStation(m_visible, boundedRecord(line, category, cuts));
 }
 
 std::optional<RuntimeError> StationTables::AppendCatalogueFile(const QString& fileName,
                                                                const QString& category)
 {
-    return CatalogueFile::forEachLine(
-        dataPath(fileName), [&](const QString& line) { AddVisibleRecord(line, category); });
+    const QString path = dataPath(fileName);
+    CutNotes notes(path);
+    return CatalogueFile::forEachLine(path, [&](const CatalogueLine& line) {
+        FieldCuts cuts;
+        appendStation(m_visible, boundedRecord(line.text, category, cuts));
+        notes.note(line, cuts);
+    });
 }
 
 bool StationTables::CopyAllStations(const std::function<bool()>& keepGoing)

@@ -31,7 +31,8 @@ public:
     void addlist2(const QString& category, const QString& name, const QString& description,
                   const QString& streamAddress);
 
-    //! Reads radiolist.cdb into the master table.
+    //! Reads radiolist.cdb into the master table. Every text read from a catalogue file is
+    //! bounded as fieldbounds.h says, and each line cut is noted in the log.
     [[nodiscard]] std::optional<RuntimeError> LoadMasterCatalogue();
     void AddMasterRecord(const QString& line, const QString& category);
     void AddVisibleRecord(const QString& line, const QString& category);

@@ -1,6 +1,7 @@
 #include "navigation/categorybar.h"
 
 #include "catalogue/cataloguefile.h"
+#include "catalogue/fieldbounds.h"
 #include "common/twips.h"
 #include "navigation/log.h"
 #include "navigation/weblinks.h"
@@ -52,19 +53,33 @@ void layoutRow(const CategoryBarLinks& links, std::size_t first, std::size_t las
 
 std::optional<RuntimeError> BuildCategoryBar(const CategoryBarLinks& links, const QString& mapPath)
 {
-    const CatalogueFile map = CatalogueFile::read(mapPath);
-    if (map.error)
-        return map.error;
-
     const auto places = static_cast<qsizetype>(links.regions.size());
-    if (map.lines.size() > places) {
+    // A caption names a category that radiolist.cdb lines choose, so both are bounded alike
+    // and a bounded category still finds its region. Lines past the bar's places are only
+    // counted: the file's length must not decide what the bar holds in memory.
+    QStringList captions;
+    qsizetype lines = 0;
+    {
+        CutNotes notes(mapPath);
+        const std::optional<RuntimeError> error =
+            CatalogueFile::forEachLine(mapPath, [&](const CatalogueLine& line) {
+                if (++lines > places)
+                    return;
+                FieldCuts cuts;
+                captions.append(boundText(line.text, kMaxCategoryChars, "caption", cuts));
+                notes.note(line, cuts);
+            });
+        if (error)
+            return error;
+    }
+    if (lines > places) {
         // A longer file used to end the program; the bar has its places, the rest is dropped.
         qCWarning(lcNavigation, "%ls has %lld lines; lines after line %lld are ignored",
-                  qUtf16Printable(mapPath), static_cast<long long>(map.lines.size()),
+                  qUtf16Printable(mapPath), static_cast<long long>(lines),
                   static_cast<long long>(places));
     }
-    for (qsizetype i = 0; i < map.lines.size() && i < places; ++i)
-        links.regions[static_cast<std::size_t>(i)]->SetCaption(map.lines[i]);
+    for (qsizetype i = 0; i < captions.size(); ++i)
+        links.regions[static_cast<std::size_t>(i)]->SetCaption(captions[i]);
 
     moveTwips(links.regions[0], kRowLeft, kRow1Top);
     moveTwips(links.regions[regions::kSecondRowStart], kRowLeft, kRow2Top);
