@@ -77,13 +77,15 @@ qsizetype afterLineEnd(QByteArrayView bytes, qsizetype cr)
     return cr + 1 < bytes.size() && bytes[cr + 1] == '\n' ? cr + 2 : cr + 1;
 }
 
-// The start of the line that ends at `textEnd`, searching back no further than `from`, itself
-// the start of a line.
-qsizetype lineStartBefore(QByteArrayView bytes, qsizetype from, qsizetype textEnd)
+// The start of the line that holds the byte at `at` (the next line's, should that byte be the
+// LF of a CR LF), searching back no further than `from`, itself the start of a line. Searching
+// back from where the line is known to be, not from its end, keeps a huge line from being
+// walked through twice.
+qsizetype lineStartAt(QByteArrayView bytes, qsizetype from, qsizetype at)
 {
-    for (qsizetype i = textEnd - 1; i >= from; --i) {
+    for (qsizetype i = at - 1; i >= from; --i) {
         if (bytes[i] == '\r')
-            return std::min(afterLineEnd(bytes, i), textEnd);
+            return afterLineEnd(bytes, i);
     }
     return from;
 }
@@ -175,7 +177,7 @@ void forEachCatalogueLine(const QByteArray& bytes,
             // long to be read whole.
             const qsizetype cr = bytes.indexOf('\r', blockEnd - 1);
             const qsizetype textEnd = cr < 0 ? size : cr;
-            const qsizetype lineStart = lineStartBefore(all, blockStart, textEnd);
+            const qsizetype lineStart = lineStartAt(all, blockStart, blockEnd - 1);
             if (textEnd - lineStart > kMaxLineBytes) {
                 if (lineStart > blockStart)
                     decodeLines(blockStart, lineStart);

@@ -22,10 +22,16 @@ QString boundText(const QString& text, qsizetype maxChars, const char* field, Fi
 
 FieldCuts boundStation(StationRecord& record)
 {
+    // Checked before anything is assigned: almost every station is within its bounds, and a
+    // catalogue of a million lines should not pay for copying its texts onto themselves.
     FieldCuts cuts;
-    record.category = boundText(record.category, kMaxCategoryChars, "category", cuts);
-    record.name = boundText(record.name, kMaxNameChars, "name", cuts);
-    record.description = boundText(record.description, kMaxDescriptionChars, "description", cuts);
+    const auto bound = [&](QString& text, qsizetype maxChars, const char* field) {
+        if (text.size() > maxChars)
+            text = boundText(text, maxChars, field, cuts);
+    };
+    bound(record.category, kMaxCategoryChars, "category");
+    bound(record.name, kMaxNameChars, "name");
+    bound(record.description, kMaxDescriptionChars, "description");
     if (record.streamAddress.size() > kMaxAddressChars) {
         cuts.append({"address", record.streamAddress.size()});
         record.streamAddress = QString::fromUtf16(kOverlongAddress);

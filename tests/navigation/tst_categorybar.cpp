@@ -67,6 +67,14 @@ private Q_SLOTS:
         QStringList longMap = full;
         longMap << u"多余一"_s << u"多余二"_s;
         QTest::newRow("more than 35 lines") << longMap << full;
+
+        // A caption as long as a hostile file makes it would stretch the bar and cost its
+        // layout dearly; it is bounded like the category it names.
+        QStringList longCaption = full;
+        longCaption[3] = QString(300, u'区');
+        QStringList boundedCaption = full;
+        boundedCaption[3] = QString(63, u'区') + QChar(0x2026);
+        QTest::newRow("over-long caption") << longCaption << boundedCaption;
     }
 
     void placesTheRegionLinks()
