@@ -43,15 +43,6 @@ void addColumns(ListControl& list, const ColumnDef (&columns)[kStationColumnCoun
 // How long the all-stations copy may run before it lets the user interface breathe.
 constexpr qint64 kYieldEveryMs = 8;
 
-// Bounded as soon as it is split, so that no list, copy or caption ever holds more of a
-// hostile line than the limits allow.
-StationRecord boundedRecord(const QString& line, const QString& category, FieldCuts& cuts)
-{
-    StationRecord record = splitRecordLine(line, category);
-    cuts = boundStation(record);
-    return record;
-}
-
 } // namespace
 
 StationTables::StationTables(ListControl& visible, ListControl& master, QString dataDir)
@@ -82,29 +73,36 @@ void StationTables::addlist2(const QString& category, const QString& name,
 
 std::optional<RuntimeError> StationTables::LoadMasterCatalogue()
 {
+    // Every text is bounded as soon as it is split, so that no list, copy or caption ever
+    // holds more of a hostile line than the bounds allow.
     const QString path = dataPath(u"radiolist.cdb"_s);
     CutNotes notes(path);
     QString category;
     return CatalogueFile::forEachLine(path, [&](const CatalogueLine& line) {
-        FieldCuts cuts;
-        if (line.text.contains(u'#'))
+        if (line.text.contains(u'#')) {
+            FieldCuts cuts;
             category = boundText(line.text.mid(1), kMaxCategoryChars, "category", cuts);
-        else
-            appendStation(m_master, boundedRecord(line.text, category, cuts));
-        notes.note(line, cuts);
+            notes.note(line, cuts);
+            return;
+        }
+        StationRecord record = splitRecordLine(line.text, category);
+        notes.note(line, boundStation(record));
+        appendStation(m_master, record);
     });
 }
 
 void StationTables::AddMasterRecord(const QString& line, const QString& category)
 {
-    FieldCuts cuts;
-    appendStation(m_master, boundedRecord(line, category, cuts));
+    StationRecord record = splitRecordLine(line, category);
+    boundStation(record);
+    appendStation(m_master, record);
 }
 
 void StationTables::AddVisibleRecord(const QString& line, const QString& category)
 {
-    FieldCuts cuts;
-    appendStation(m_visible, boundedRecord(line, category, cuts));
+    StationRecord record = splitRecordLine(line, category);
+    boundStation(record);
+    appendStation(m_visible, record);
 }
 
 std::optional<RuntimeError> StationTables::AppendCatalogueFile(const QString& fileName,
@@ -113,9 +111,9 @@ std::optional<RuntimeError> StationTables::AppendCatalogueFile(const QString& fi
     const QString path = dataPath(fileName);
     CutNotes notes(path);
     return CatalogueFile::forEachLine(path, [&](const CatalogueLine& line) {
-        FieldCuts cuts;
-        appendStation(m_visible, boundedRecord(line.text, category, cuts));
-        notes.note(line, cuts);
+        StationRecord record = splitRecordLine(line.text, category);
+        notes.note(line, boundStation(record));
+        appendStation(m_visible, record);
     });
 }
 
