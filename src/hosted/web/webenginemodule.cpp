@@ -1,6 +1,7 @@
 #include "hosted/web/webenginemodule.h"
 
 #include "hosted/web/webenginebrowser.h"
+#include "hosted/web/webengineenv.h"
 
 #include <QPointer>
 #include <QQuickWindow>
@@ -58,6 +59,7 @@ WebEngineModule::WebEngineModule()
     // The loader creates this object on the UI thread, as the engine requires; no window has
     // an OpenGL context yet that would have had to share with the one made here.
     QtWebEngineCore::initialize();
+    noteWebEngineSandbox();
     // The view draws through Qt Quick. Drawn with OpenGL it is a texture, and Qt then destroys
     // and re-creates the native window of the shown top-level that receives it, to give it an
     // OpenGL surface: the window flashes, and a window manager may place it anew. Drawn in
