@@ -32,6 +32,8 @@ public:
     void offer(const QString& text);
     //! True while a text waits for the interval to end.
     [[nodiscard]] bool holding() const { return m_held.has_value(); }
+    //! True when the next text passes at once: no text passed within the last interval.
+    [[nodiscard]] bool resting() const { return !m_interval.isActive(); }
 
 Q_SIGNALS:
     void passed(const QString& text);
