@@ -105,9 +105,9 @@ bool BrowserPage::acceptNavigationRequest(const QUrl& url, NavigationType type, 
 {
     if (mayNavigate(url, isMainFrame, m_localPages))
         return true;
-    qCInfo(lcWeb) << "A page was kept from going to" << url.scheme() + u':'
-                  << (isMainFrame ? "in its window" : "in a frame") << "(navigation type" << type
-                  << ")";
+    qCDebug(lcWeb) << "a page was kept from going to" << url.scheme() + u':'
+                   << (isMainFrame ? "in its window" : "in a frame") << "(navigation type" << type
+                   << ")";
     Q_EMIT navigationRefused(url);
     return false;
 }
@@ -119,7 +119,7 @@ void BrowserPage::openNewWindow(const QWebEngineNewWindowRequest& request)
     // opens nothing.
     const QUrl url = request.requestedUrl();
     if (!request.isUserInitiated() || !isWebAddress(url)) {
-        qCInfo(lcWeb) << "A page's new window to" << url.scheme() + u':' << "was not opened";
+        qCDebug(lcWeb) << "a page's new window to" << url.scheme() + u':' << "was not opened";
         Q_EMIT navigationRefused(url);
         return;
     }
