@@ -71,7 +71,8 @@ QString statusScript(const QString& prefix, qsizetype maxChars, std::chrono::mil
 
 BrowserPage::BrowserPage(QObject* parent, std::chrono::milliseconds statusInterval)
     : QWebEnginePage(parent),
-      m_prefix(u"qiravon-status/"_s + QUuid::createUuid().toString(QUuid::WithoutBraces) + u':')
+      m_prefix(u"qiravon-status/"_s + QUuid::createUuid().toString(QUuid::WithoutBraces) + u':'),
+      m_statusInterval(statusInterval)
 {
     // Each document gets its own share of dialogs, as a browser's tab does.
     connect(this, &QWebEnginePage::loadStarted, this, [this] { m_dialogs.newDocument(); });
@@ -85,14 +86,28 @@ BrowserPage::BrowserPage(QObject* parent, std::chrono::milliseconds statusInterv
     s->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
     s->setUnknownUrlSchemePolicy(QWebEngineSettings::DisallowUnknownUrlSchemes);
 
+    setStatusHook(true);
+}
+
+void BrowserPage::setStatusHook(bool on)
+{
+    static const QString name = u"qiravon-window-status"_s;
+    const QList<QWebEngineScript> hooks = scripts().find(name);
+    if (on == !hooks.isEmpty())
+        return;
+    if (!on) {
+        for (const QWebEngineScript& hook : hooks)
+            scripts().remove(hook);
+        return;
+    }
     // Only the top document's text reaches the status line; a frame's (an advertisement's, a
     // third party's player) is its own business.
     QWebEngineScript script;
-    script.setName(u"qiravon-window-status"_s);
+    script.setName(name);
     script.setInjectionPoint(QWebEngineScript::DocumentCreation);
     script.setWorldId(QWebEngineScript::MainWorld);
     script.setRunsOnSubFrames(false);
-    script.setSourceCode(statusScript(m_prefix, kMaxStatusChars, statusInterval));
+    script.setSourceCode(statusScript(m_prefix, kMaxStatusChars, m_statusInterval));
     scripts().insert(script);
 }
 

@@ -30,6 +30,8 @@ public:
 
     //! Lets the page show the local file `path`; the program calls it for its own pages.
     void allowLocalPage(const QString& path);
+    //! Whether the documents loaded from now on get the window.status hook; they do at first.
+    void setStatusHook(bool on);
 
 Q_SIGNALS:
     //! The top document wrote window.status; the value as the script holds it, cut to
@@ -52,6 +54,7 @@ private:
     void openNewWindow(const QWebEngineNewWindowRequest& request);
 
     QString m_prefix;
+    std::chrono::milliseconds m_statusInterval;
     PageDialogs m_dialogs;
     LocalPages m_localPages;
 };

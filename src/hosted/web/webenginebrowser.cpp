@@ -5,6 +5,7 @@
 #include "hosted/web/log.h"
 
 #include <QEvent>
+#include <QMetaMethod>
 #include <QVBoxLayout>
 #include <QWebEngineView>
 #include <QWidget>
@@ -50,9 +51,13 @@ void WebEngineBrowser::Navigate(const QString& address)
 void WebEngineBrowser::load(const QUrl& url)
 {
     auto* view = static_cast<QWebEngineView*>(m_view.data());
+    auto* page = static_cast<BrowserPage*>(view->page());
     // What the program itself asks to show is its own page; a page may not go to any other.
     if (url.isLocalFile())
-        static_cast<BrowserPage*>(view->page())->allowLocalPage(url.toLocalFile());
+        page->allowLocalPage(url.toLocalFile());
+    page->setStatusHook(
+        m_statusWanted ? m_statusWanted()
+                       : isSignalConnected(QMetaMethod::fromSignal(&IBrowser::StatusTextChange)));
     view->load(url);
 }
 

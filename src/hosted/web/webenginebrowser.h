@@ -7,6 +7,7 @@
 #include <QUrl>
 #include <QWidget>
 #include <chrono>
+#include <functional>
 #include <optional>
 
 namespace qiravon {
@@ -38,6 +39,11 @@ public:
     void createEngine();
     [[nodiscard]] bool hasEngine() const { return m_view != nullptr; }
 
+    //! Tells whether anyone shows the status text, asked at each navigation: a page whose
+    //! status nobody shows gets no window.status hook. By default, whether anything is
+    //! connected to StatusTextChange.
+    void setStatusWanted(std::function<bool()> wanted) { m_statusWanted = std::move(wanted); }
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -51,6 +57,7 @@ private:
     QString m_hoveredLink;
     std::chrono::milliseconds m_statusInterval;
     StatusThrottle m_status;
+    std::function<bool()> m_statusWanted;
     bool m_visible = false;
 };
 

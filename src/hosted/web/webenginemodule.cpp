@@ -29,6 +29,7 @@ public:
             QObject::connect(m_browser, &IBrowser::StatusTextChange,
                              [&events](const QString& text) { events.statusTextChanged(text); }),
         };
+        m_browser->setStatusWanted([&events] { return events.wantsStatusText(); });
         m_browser->setVisible(true);
     }
 
@@ -36,6 +37,9 @@ public:
     {
         for (const QMetaObject::Connection& connection : m_connections)
             QObject::disconnect(connection);
+        // The browser may outlive this view in its parent widget; `events` goes with the view.
+        if (m_browser)
+            m_browser->setStatusWanted({});
     }
 
     QWidget* widget() override { return m_browser ? m_browser->widget() : nullptr; }

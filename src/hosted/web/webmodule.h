@@ -16,6 +16,9 @@ public:
     virtual void titleChanged(const QString& title) = 0;
     //! The status text changed (a hovered link, or the page's window.status); may be empty.
     virtual void statusTextChanged(const QString& text) = 0;
+    //! True while someone shows the status text; pages load without the window.status hook
+    //! otherwise.
+    [[nodiscard]] virtual bool wantsStatusText() const = 0;
 
 protected:
     ~IWebViewEvents() = default;

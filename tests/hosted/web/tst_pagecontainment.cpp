@@ -16,6 +16,7 @@
 #include <QWebEngineView>
 #include <QtTest>
 #include <memory>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 using qiravon::BrowserPage;
@@ -91,6 +92,8 @@ private Q_SLOTS:
     void aHugeStatusIsCut();
     void aWriteLoopSettlesOnItsLastWrite();
     void framesGetNoStatusHook();
+    void onlyAShownStatusIsHooked_data();
+    void onlyAShownStatusIsHooked();
     void linksLeadOnlyToWebAddresses_data();
     void linksLeadOnlyToWebAddresses();
     void aLocalPageReadsNoOtherFileAndNoServer();
@@ -212,6 +215,28 @@ void TestPageContainment::framesGetNoStatusHook()
                   u"frame ran true"_s);
     QTRY_VERIFY_WITH_TIMEOUT(texts(status).contains(u"from the top"_s), kLoadTimeoutMs);
     QCOMPARE(texts(status), QStringList{u"from the top"_s});
+}
+
+void TestPageContainment::onlyAShownStatusIsHooked_data()
+{
+    QTest::addColumn<bool>("shown");
+    QTest::addColumn<QString>("setter");
+    QTest::newRow("status shown") << true << u"hooked"_s;
+    QTest::newRow("status not shown") << false << u"native"_s;
+}
+
+void TestPageContainment::onlyAShownStatusIsHooked()
+{
+    QFETCH(bool, shown);
+    QFETCH(QString, setter);
+    std::optional<QSignalSpy> status;
+    if (shown)
+        status.emplace(m_browser, &IBrowser::StatusTextChange);
+    showLocalPage(uR"(<script>
+var setter = Object.getOwnPropertyDescriptor(window, "status").set;
+document.title = String(setter).indexOf("[native code]") >= 0 ? "native" : "hooked";
+</script>)"_s,
+                  setter);
 }
 
 void TestPageContainment::linksLeadOnlyToWebAddresses_data()
