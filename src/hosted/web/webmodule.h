@@ -50,5 +50,7 @@ public:
 
 } // namespace qiravon
 
-#define QIRAVON_WEB_ENGINE_MODULE_IID "org.qiravon.WebEngineModule/1"
+// Raised whenever the interfaces above change, so that a module left from an older build is
+// refused instead of being called through the wrong table.
+#define QIRAVON_WEB_ENGINE_MODULE_IID "org.qiravon.WebEngineModule/2"
 Q_DECLARE_INTERFACE(qiravon::IWebEngineModule, QIRAVON_WEB_ENGINE_MODULE_IID)
