@@ -6,6 +6,7 @@
 
 #include <QEvent>
 #include <QLabel>
+#include <QMetaMethod>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -126,6 +127,11 @@ void LazyBrowser::titleChanged(const QString& title)
 void LazyBrowser::statusTextChanged(const QString& text)
 {
     Q_EMIT StatusTextChange(text);
+}
+
+bool LazyBrowser::wantsStatusText() const
+{
+    return isSignalConnected(QMetaMethod::fromSignal(&IBrowser::StatusTextChange));
 }
 
 } // namespace qiravon

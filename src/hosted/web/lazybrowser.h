@@ -45,6 +45,7 @@ private:
     void reportLocalTitle(quint64 navigation, const QString& path);
     void titleChanged(const QString& title) override;
     void statusTextChanged(const QString& text) override;
+    [[nodiscard]] bool wantsStatusText() const override;
 
     QPointer<QWidget> m_container;
     ViewFactory m_factory;

@@ -5,15 +5,18 @@
 #include "hosted/web/log.h"
 
 #include <QEvent>
+#include <QMetaMethod>
 #include <QVBoxLayout>
 #include <QWebEngineView>
 #include <QWidget>
 
 namespace qiravon {
 
-WebEngineBrowser::WebEngineBrowser(QWidget* parent)
-    : IBrowser(parent), m_container(new QWidget(parent))
+WebEngineBrowser::WebEngineBrowser(QWidget* parent, std::chrono::milliseconds statusInterval)
+    : IBrowser(parent), m_container(new QWidget(parent)), m_statusInterval(statusInterval),
+      m_status(statusInterval)
 {
+    connect(&m_status, &StatusThrottle::passed, this, &IBrowser::StatusTextChange);
     auto* layout = new QVBoxLayout(m_container);
     layout->setContentsMargins(0, 0, 0, 0);
     // A holder may show the widget itself (a window that shows all its children) without ever
@@ -40,9 +43,22 @@ void WebEngineBrowser::Navigate(const QString& address)
     const QUrl url = browserUrl(address);
     qCDebug(lcWeb) << "navigate to" << url << (m_view ? "" : "(once the engine exists)");
     if (m_view)
-        static_cast<QWebEngineView*>(m_view.data())->load(url);
+        load(url);
     else
         m_pending = url;
+}
+
+void WebEngineBrowser::load(const QUrl& url)
+{
+    auto* view = static_cast<QWebEngineView*>(m_view.data());
+    auto* page = static_cast<BrowserPage*>(view->page());
+    // What the program itself asks to show is its own page; a page may not go to any other.
+    if (url.isLocalFile())
+        page->allowLocalPage(url.toLocalFile());
+    page->setStatusHook(
+        m_statusWanted ? m_statusWanted()
+                       : isSignalConnected(QMetaMethod::fromSignal(&IBrowser::StatusTextChange)));
+    view->load(url);
 }
 
 void WebEngineBrowser::setVisible(bool visible)
@@ -61,7 +77,7 @@ void WebEngineBrowser::createEngine()
     qCDebug(lcWeb) << "starting the web engine";
     auto* view = new QWebEngineView(m_container);
     m_view = view;
-    auto* page = new BrowserPage(view);
+    auto* page = new BrowserPage(view, m_statusInterval);
     view->setPage(page);
     m_container->layout()->addWidget(view);
     m_container->setFocusProxy(view);
@@ -76,12 +92,12 @@ void WebEngineBrowser::createEngine()
         if (address == m_hoveredLink)
             return;
         m_hoveredLink = address;
-        Q_EMIT StatusTextChange(address);
+        m_status.offer(address);
     });
-    connect(page, &BrowserPage::statusWritten, this, &IBrowser::StatusTextChange);
+    connect(page, &BrowserPage::statusWritten, &m_status, &StatusThrottle::offer);
 
     if (m_pending) {
-        view->load(*m_pending);
+        load(*m_pending);
         m_pending.reset();
     }
 }

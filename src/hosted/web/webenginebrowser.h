@@ -1,10 +1,13 @@
 #pragma once
 
 #include "hosted/ibrowser.h"
+#include "hosted/web/statusthrottle.h"
 
 #include <QPointer>
 #include <QUrl>
 #include <QWidget>
+#include <chrono>
+#include <functional>
 #include <optional>
 
 namespace qiravon {
@@ -13,11 +16,16 @@ namespace qiravon {
 //! created only when it is first needed: by createEngine(), when the browser is shown, or when
 //! its widget becomes visible in a window shown by its holder. Until then a Navigate is kept
 //! and issued as soon as the view exists.
+//!
+//! The status text (a hovered link or the page's window.status) changes at most once a
+//! `statusInterval`, the latest winning, so a page that writes in a loop cannot flood the
+//! status line. A local page shows only if it was given to Navigate (see BrowserPage).
 class WebEngineBrowser final : public IBrowser
 {
     Q_OBJECT
 public:
-    explicit WebEngineBrowser(QWidget* parent);
+    explicit WebEngineBrowser(QWidget* parent,
+                              std::chrono::milliseconds statusInterval = kStatusInterval);
     ~WebEngineBrowser() override;
 
     [[nodiscard]] QWidget* widget() override;
@@ -31,15 +39,25 @@ public:
     void createEngine();
     [[nodiscard]] bool hasEngine() const { return m_view != nullptr; }
 
+    //! Tells whether anyone shows the status text, asked at each navigation: a page whose
+    //! status nobody shows gets no window.status hook. By default, whether anything is
+    //! connected to StatusTextChange.
+    void setStatusWanted(std::function<bool()> wanted) { m_statusWanted = std::move(wanted); }
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void load(const QUrl& url);
+
     QPointer<QWidget> m_container;
     // The QWebEngineView, held as a widget so that this header stays free of WebEngine.
     QPointer<QWidget> m_view;
     std::optional<QUrl> m_pending;
     QString m_hoveredLink;
+    std::chrono::milliseconds m_statusInterval;
+    StatusThrottle m_status;
+    std::function<bool()> m_statusWanted;
     bool m_visible = false;
 };
 

@@ -1,5 +1,7 @@
 #include "hosted/web/webengineenv.h"
 
+#include "hosted/web/log.h"
+
 #include <QFile>
 #include <QRegularExpression>
 #include <unistd.h>
@@ -64,6 +66,28 @@ void prepareWebEngineEnvironment()
     // it makes Qt GUI create an OpenGL context at once, tens of megabytes and a noticeable
     // while for a window that may never show a page. The web engine module makes the shared
     // context itself when it is loaded (see webenginemodule.cpp).
+}
+
+bool webEngineSandboxDisabled()
+{
+    // The engine asks only whether the variable is set, not what it holds.
+    if (qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))
+        return true;
+    const QStringList flags =
+        qEnvironmentVariable("QTWEBENGINE_CHROMIUM_FLAGS").split(u' ', Qt::SkipEmptyParts);
+    return flags.contains(u"--no-sandbox"_s);
+}
+
+void noteWebEngineSandbox()
+{
+    static bool noted = false;
+    if (noted || !webEngineSandboxDisabled())
+        return;
+    noted = true;
+    qCWarning(lcWeb).noquote()
+        << "The web engine runs without its sandbox (Chromium does not start it for root): "
+           "pages run with all the rights of this process. Run Qiravon as an ordinary user to "
+           "keep them confined.";
 }
 
 } // namespace qiravon

@@ -17,4 +17,12 @@ namespace qiravon {
 //! Sets a variable only where the user has not set it.
 void prepareWebEngineEnvironment();
 
+//! True when the web engine will run without Chromium's sandbox, as the environment asks
+//! (QTWEBENGINE_DISABLE_SANDBOX, or --no-sandbox among QTWEBENGINE_CHROMIUM_FLAGS).
+[[nodiscard]] bool webEngineSandboxDisabled();
+
+//! Says in the log, once a process, that the engine runs without its sandbox, when it does.
+//! Meant for when the engine starts.
+void noteWebEngineSandbox();
+
 } // namespace qiravon

@@ -1,6 +1,7 @@
 #include "hosted/web/webenginemodule.h"
 
 #include "hosted/web/webenginebrowser.h"
+#include "hosted/web/webengineenv.h"
 
 #include <QPointer>
 #include <QQuickWindow>
@@ -28,6 +29,7 @@ public:
             QObject::connect(m_browser, &IBrowser::StatusTextChange,
                              [&events](const QString& text) { events.statusTextChanged(text); }),
         };
+        m_browser->setStatusWanted([&events] { return events.wantsStatusText(); });
         m_browser->setVisible(true);
     }
 
@@ -35,6 +37,9 @@ public:
     {
         for (const QMetaObject::Connection& connection : m_connections)
             QObject::disconnect(connection);
+        // The browser may outlive this view in its parent widget; `events` goes with the view.
+        if (m_browser)
+            m_browser->setStatusWanted({});
     }
 
     QWidget* widget() override { return m_browser ? m_browser->widget() : nullptr; }
@@ -58,6 +63,7 @@ WebEngineModule::WebEngineModule()
     // The loader creates this object on the UI thread, as the engine requires; no window has
     // an OpenGL context yet that would have had to share with the one made here.
     QtWebEngineCore::initialize();
+    noteWebEngineSandbox();
     // The view draws through Qt Quick. Drawn with OpenGL it is a texture, and Qt then destroys
     // and re-creates the native window of the shown top-level that receives it, to give it an
     // OpenGL surface: the window flashes, and a window manager may place it anew. Drawn in

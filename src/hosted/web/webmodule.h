@@ -16,6 +16,9 @@ public:
     virtual void titleChanged(const QString& title) = 0;
     //! The status text changed (a hovered link, or the page's window.status); may be empty.
     virtual void statusTextChanged(const QString& text) = 0;
+    //! True while someone shows the status text; pages load without the window.status hook
+    //! otherwise.
+    [[nodiscard]] virtual bool wantsStatusText() const = 0;
 
 protected:
     ~IWebViewEvents() = default;
@@ -47,5 +50,7 @@ public:
 
 } // namespace qiravon
 
-#define QIRAVON_WEB_ENGINE_MODULE_IID "org.qiravon.WebEngineModule/1"
+// Raised whenever the interfaces above change, so that a module left from an older build is
+// refused instead of being called through the wrong table.
+#define QIRAVON_WEB_ENGINE_MODULE_IID "org.qiravon.WebEngineModule/2"
 Q_DECLARE_INTERFACE(qiravon::IWebEngineModule, QIRAVON_WEB_ENGINE_MODULE_IID)

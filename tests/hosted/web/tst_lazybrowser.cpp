@@ -80,6 +80,7 @@ private Q_SLOTS:
     void onlyTheLatestLocalPageTitleIsReported();
     void noTitleIsMadeUpForOtherAddresses();
     void theEngineReportsOnceItRuns();
+    void theStatusIsWantedOnlyWhileSomeoneShowsIt();
     void noEngineShowsAPlainMessage();
 
 private:
@@ -215,6 +216,20 @@ void TestLazyBrowser::theEngineReportsOnceItRuns()
     m_engine->view->events.statusTextChanged(QString());
     QCOMPARE(texts(titles), QStringList{u"电台"_s});
     QCOMPARE(texts(status), QStringList({u"http://radio.example.org/live"_s, QString()}));
+}
+
+void TestLazyBrowser::theStatusIsWantedOnlyWhileSomeoneShowsIt()
+{
+    m_browser->setVisible(true);
+    QVERIFY(m_engine->view);
+    const IWebViewEvents& events = m_engine->view->events;
+    QVERIFY(!events.wantsStatusText());
+    QLabel statusLine;
+    const QMetaObject::Connection shown =
+        connect(m_browser, &qiravon::IBrowser::StatusTextChange, &statusLine, &QLabel::setText);
+    QVERIFY(events.wantsStatusText());
+    disconnect(shown);
+    QVERIFY(!events.wantsStatusText());
 }
 
 void TestLazyBrowser::noEngineShowsAPlainMessage()

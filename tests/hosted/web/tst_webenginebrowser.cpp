@@ -160,10 +160,13 @@ status = "第二条";
 document.title = "read back: " + window.status;
 </script>)"_s));
     QTRY_VERIFY_WITH_TIMEOUT(texts(titles).contains(u"read back: 第二条"_s), kLoadTimeoutMs);
+    // Written in one go, the first text shows at once and the last when the status interval
+    // ends; the one between would never have been seen.
+    QTRY_COMPARE_WITH_TIMEOUT(texts(status),
+                              QStringList({u"正在连接 <b>电台</b> & 缓冲"_s, u"第二条"_s}),
+                              kLoadTimeoutMs);
     qInstallMessageHandler(previous);
 
-    QCOMPARE(texts(status),
-             QStringList({u"正在连接 <b>电台</b> & 缓冲"_s, QString(), u"第二条"_s}));
     // The forwarding stays out of the log; the page's own messages do not.
     QVERIFY(g_log.filter(u"qiravon-status"_s).isEmpty());
     QVERIFY(g_log.filter(u"第二条"_s).isEmpty());
