@@ -1,12 +1,9 @@
 #include "session/busprobe.h"
 
-#include <QList>
 #include <QMap>
-#include <arpa/inet.h>
 #include <cerrno>
 #include <condition_variable>
 #include <cstring>
-#include <fcntl.h>
 #include <mutex>
 #include <netdb.h>
 #include <optional>
@@ -28,6 +25,9 @@ using Clock = std::chrono::steady_clock;
 // mechanism names); anything longer is not a bus.
 constexpr qsizetype kMaxAuthLine = 512;
 constexpr qsizetype kMessageHeader = 16;
+// What the connect functions give instead of a socket.
+constexpr int kNothingThere = -1; // libdbus would try the address's next entry
+constexpr int kNotTaken = -2;     // libdbus would wait in connect() for as long as it takes
 
 class Socket
 {
@@ -208,7 +208,7 @@ Entry parseEntry(const QString& text)
     return entry;
 }
 
-// A connected non-blocking socket, or -1 when nothing takes the connection.
+// A connected non-blocking socket, or one of the two values above.
 int connectUnix(const Entry& entry)
 {
     sockaddr_un addr{};
@@ -222,19 +222,19 @@ int connectUnix(const Entry& entry)
         offset = 1; // the abstract namespace starts with a NUL
     }
     if (name.isEmpty() || offset + static_cast<size_t>(name.size()) >= sizeof addr.sun_path)
-        return -1;
+        return kNothingThere;
     std::memcpy(addr.sun_path + offset, name.constData(), static_cast<size_t>(name.size()));
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (fd < 0)
-        return -1;
+        return kNothingThere;
     const auto length =
         static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + offset + name.size());
     if (::connect(fd, reinterpret_cast<const sockaddr*>(&addr), length) == 0)
         return fd;
-    // A full backlog: the server is not taking connections, which is as good as silent.
+    // A full backlog: the server is not taking connections.
     const int error = errno;
     ::close(fd);
-    return error == EAGAIN ? -2 : -1;
+    return error == EAGAIN ? kNotTaken : kNothingThere;
 }
 
 int connectTcp(const Entry& entry, Clock::time_point deadline)
@@ -250,21 +250,23 @@ int connectTcp(const Entry& entry, Clock::time_point deadline)
     addrinfo* found = nullptr;
     if (::getaddrinfo(host.toLatin1().constData(),
                       entry.keys.value(u"port"_s).toLatin1().constData(), &hints, &found) != 0)
-        return -1;
+        return kNothingThere;
     const int fd = ::socket(found->ai_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-    int result = -1;
-    if (fd >= 0) {
-        const int rc = ::connect(fd, found->ai_addr, found->ai_addrlen);
-        int error = 0;
+    int result = fd;
+    if (fd >= 0 && ::connect(fd, found->ai_addr, found->ai_addrlen) != 0) {
+        int error = errno;
         socklen_t size = sizeof error;
-        if (rc == 0 || (errno == EINPROGRESS && waitFor(fd, POLLOUT, deadline) &&
-                        ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &size) == 0 && error == 0))
-            result = fd;
-        else
+        if (error != EINPROGRESS)
+            result = kNothingThere;
+        else if (!waitFor(fd, POLLOUT, deadline))
+            result = kNotTaken;
+        else if (::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &size) != 0 || error != 0)
+            result = kNothingThere;
+        if (result < 0)
             ::close(fd);
     }
     ::freeaddrinfo(found);
-    return result;
+    return result < 0 && result != kNotTaken ? kNothingThere : result;
 }
 
 } // namespace
@@ -274,7 +276,7 @@ BusAnswer probeBus(const QByteArray& address, std::chrono::milliseconds bound)
     const Clock::time_point deadline = Clock::now() + bound;
     for (const QString& text : QString::fromUtf8(address).split(u';', Qt::SkipEmptyParts)) {
         const Entry entry = parseEntry(text);
-        int fd = -1;
+        int fd = kNothingThere;
         if (entry.kind == u"unix"_s &&
             (entry.keys.contains(u"path"_s) || entry.keys.contains(u"abstract"_s)))
             fd = connectUnix(entry);
@@ -282,7 +284,7 @@ BusAnswer probeBus(const QByteArray& address, std::chrono::milliseconds bound)
             fd = connectTcp(entry, deadline);
         else
             return BusAnswer::Unchecked;
-        if (fd == -2)
+        if (fd == kNotTaken)
             return BusAnswer::Silent;
         // libdbus goes on to the next entry only when this one takes no connection.
         if (fd >= 0) {

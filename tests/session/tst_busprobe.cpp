@@ -9,6 +9,7 @@
 
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <atomic>
@@ -193,6 +194,18 @@ private Q_SLOTS:
             address.replace(u"$bus"_s, m_bus.address());
         }
         QCOMPARE(probeBus(address.toUtf8(), kGenerous), expected);
+    }
+
+    // Taking the connection is not answering, over TCP as over a local socket.
+    void aSilentTcpBusIsSilent()
+    {
+        QTcpServer server;
+        QVERIFY(server.listen(QHostAddress::LocalHost));
+        const QString port = QString::number(server.serverPort());
+        for (const QString& host : {u"127.0.0.1"_s, u"localhost"_s}) {
+            QCOMPARE(probeBus(u"tcp:host=%1,port=%2"_s.arg(host, port).toUtf8(), kShort),
+                     BusAnswer::Silent);
+        }
     }
 
     void aSlowBusWithinTheBoundIsUsed()
