@@ -21,7 +21,8 @@ struct InstancePlaces
 //! One player per desktop. The first start claims the session bus name org.qiravon.Qiravon
 //! and a lock in the runtime folder; a later start finds either, asks the running player to
 //! show its window (over the bus as an MPRIS Raise, else over the lock's socket) and ends.
-//! Without a session bus the lock alone decides.
+//! Without a session bus the lock alone decides. A running player that does not take the
+//! request in time (stopped, or stuck) is told apart, so the later start can say so.
 class InstanceGuard final : public QObject
 {
     Q_OBJECT

@@ -14,7 +14,8 @@ class MprisPlayer;
 
 //! The player on the session bus as MPRIS 2.2 describes a media player: the object
 //! /org/mpris/MediaPlayer2 with its two interfaces, and PropertiesChanged whenever what the
-//! controls report changes. Runs on the UI thread.
+//! controls report changes. Runs on the UI thread. The D-Bus context is for its adaptors:
+//! QtDBus hands the call in progress to the object they serve.
 class MprisService final : public QObject, protected QDBusContext
 {
     Q_OBJECT
