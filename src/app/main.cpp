@@ -11,11 +11,12 @@
 #include "hosted/gst/gstsetup.h"
 #include "hosted/web/webengineenv.h"
 #include "resources/resources.h"
-#include "session/busname.h"
 #include "session/instanceguard.h"
 #include "session/mprisservice.h"
+#include "session/sessionbus.h"
 
 #include <QApplication>
+#include <cstdio>
 #include <cstdlib>
 
 namespace {
@@ -45,6 +46,9 @@ void prewarmPlayer(qiravon::Form1& form1)
 int main(int argc, char* argv[])
 {
     prepareEnvironment();
+    // Before Qt and before the program's own threads: a bus that takes connections and never
+    // answers would otherwise hold up whatever in the process touches it first.
+    const qiravon::SessionBus sessionBus;
     // The window's fonts and pictures are made ready on other threads while Qt connects to
     // the display and the window is put together: they are most of what a first frame waits
     // for.
@@ -57,10 +61,19 @@ int main(int argc, char* argv[])
 
     // Settled before anything is read or played: a second start only brings the first one's
     // window back, and ends.
-    const QDBusConnection bus = qiravon::sessionBusIfAny();
+    const QDBusConnection bus = sessionBus.connection();
     qiravon::InstanceGuard guard(qiravon::InstanceGuard::defaultPlaces());
-    if (guard.claim(bus) == qiravon::InstanceGuard::Claim::AlreadyRunning)
+    switch (guard.claim(bus)) {
+    case qiravon::InstanceGuard::Claim::AlreadyRunning:
         return EXIT_SUCCESS;
+    case qiravon::InstanceGuard::Claim::NotAnswering:
+        // Nothing comes to the screen: whoever started this one learns why, and a launcher
+        // or script sees that it failed.
+        std::fputs("qiravon: 正在运行的 Qiravon 没有响应,无法显示它的窗口\n", stderr);
+        return EXIT_FAILURE;
+    case qiravon::InstanceGuard::Claim::First:
+        break;
+    }
 
     // Only now: a second start ends above, and must not end with pictures half decoded.
     qiravon::resources::startDecoding();

@@ -36,17 +36,6 @@ QString sessionBusAddress(const QString& addressVariable, const QString& runtime
     return u"unix:path="_s + socket;
 }
 
-QDBusConnection sessionBusIfAny()
-{
-    if (sessionBusAddress(qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS"),
-                          qEnvironmentVariable("XDG_RUNTIME_DIR"))
-            .isEmpty()) {
-        qCInfo(lcSession, "no session bus: media controls off, one instance by the local lock");
-        return QDBusConnection(u"qiravon-no-session-bus"_s);
-    }
-    return QDBusConnection::sessionBus();
-}
-
 namespace {
 
 QDBusMessage busCall(const QString& method)

@@ -18,11 +18,6 @@ enum class BusNameResult
 [[nodiscard]] QString sessionBusAddress(const QString& addressVariable,
                                         const QString& runtimeFolder);
 
-//! The session bus if the session has one; else a connection that is not connected. Without
-//! an address libdbus would "autolaunch": start a bus daemon of its own for this display,
-//! which no desktop component listens on, costing the start a process spawn for nothing.
-[[nodiscard]] QDBusConnection sessionBusIfAny();
-
 //! Asks `bus` for `name` without queueing for it, waiting at most `timeoutMs` for the answer,
 //! so a bus that does not answer cannot hold up the start.
 [[nodiscard]] BusNameResult requestBusName(const QDBusConnection& bus, const QString& name,

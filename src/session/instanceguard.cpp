@@ -19,22 +19,30 @@ namespace {
 // appears once the window is up, and a second start may come before.
 const QString kInstanceName = u"org.qiravon.Qiravon"_s;
 constexpr int kNameTimeoutMs = 1500;
-constexpr int kRaiseTimeoutMs = 3000;
 
-void raiseOverBus(const QDBusConnection& bus)
+// False only when the player that holds the name let the call time out: stopped or stuck.
+bool raiseOverBus(const QDBusConnection& bus, int timeoutMs)
 {
     const QDBusMessage call = QDBusMessage::createMethodCall(kInstanceName, mpris::kObjectPath,
                                                              mpris::kRootInterface, u"Raise"_s);
-    const QDBusMessage reply = bus.call(call, QDBus::Block, kRaiseTimeoutMs);
-    // A player still loading has no media controls yet; it shows its window by itself.
-    if (reply.type() == QDBusMessage::ErrorMessage)
-        qCInfo(lcSession) << "the running player did not take Raise:" << reply.errorName();
+    const QDBusMessage reply = bus.call(call, QDBus::Block, timeoutMs);
+    if (reply.type() != QDBusMessage::ErrorMessage)
+        return true;
+    qCInfo(lcSession) << "the running player did not take Raise:" << reply.errorName();
+    // A player still loading has no media controls yet and says so at once; it shows its
+    // window by itself.
+    const QString error = reply.errorName();
+    return error != u"org.freedesktop.DBus.Error.NoReply"_s &&
+           error != u"org.freedesktop.DBus.Error.Timeout"_s &&
+           error != u"org.freedesktop.DBus.Error.TimedOut"_s;
 }
 
 } // namespace
 
 InstanceGuard::InstanceGuard(const InstancePlaces& places, QObject* parent)
-    : QObject(parent), m_local(new LocalInstance(places.runtimeFolder, places.display, this))
+    : QObject(parent), m_local(new LocalInstance(places.runtimeFolder, places.display,
+                                                 places.answerTimeoutMs, this)),
+      m_answerTimeoutMs(places.answerTimeoutMs)
 {
     connect(m_local, &LocalInstance::raiseRequested, this, &InstanceGuard::raiseRequested);
 }
@@ -49,8 +57,7 @@ InstanceGuard::Claim InstanceGuard::claim(const QDBusConnection& bus)
 {
     switch (requestBusName(bus, kInstanceName, kNameTimeoutMs)) {
     case BusNameResult::Taken:
-        raiseOverBus(bus);
-        return Claim::AlreadyRunning;
+        return raiseOverBus(bus, m_answerTimeoutMs) ? Claim::AlreadyRunning : Claim::NotAnswering;
     case BusNameResult::Owned:
         m_bus = bus;
         break;
@@ -58,8 +65,15 @@ InstanceGuard::Claim InstanceGuard::claim(const QDBusConnection& bus)
         break;
     }
     // Also with the bus name in hand: a player started without the bus holds only the lock.
-    if (m_local->claim() == LocalInstance::Claim::Running)
+    switch (m_local->claim()) {
+    case LocalInstance::Claim::Running:
         return Claim::AlreadyRunning;
+    case LocalInstance::Claim::NotAnswering:
+        return Claim::NotAnswering;
+    case LocalInstance::Claim::Held:
+    case LocalInstance::Claim::Unusable:
+        break;
+    }
     return Claim::First;
 }
 

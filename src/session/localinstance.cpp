@@ -26,9 +26,11 @@ QString fileStem(const QString& folder, const QString& display)
 
 } // namespace
 
-LocalInstance::LocalInstance(const QString& folder, const QString& display, QObject* parent)
+LocalInstance::LocalInstance(const QString& folder, const QString& display, int answerTimeoutMs,
+                             QObject* parent)
     : QObject(parent), m_socketPath(fileStem(folder, display) + u".socket"_s),
-      m_lock(fileStem(folder, display) + u".lock"_s), m_folderMissing(folder.isEmpty())
+      m_lock(fileStem(folder, display) + u".lock"_s), m_folderMissing(folder.isEmpty()),
+      m_answerTimeoutMs(answerTimeoutMs)
 {
     // Only a holder that is gone makes the lock stale, however long it has been held.
     m_lock.setStaleLockTime(0);
@@ -53,9 +55,9 @@ LocalInstance::Claim LocalInstance::claim()
         qCWarning(lcSession) << "cannot lock" << m_socketPath << "; starting regardless";
         return Claim::Unusable;
     }
-    if (!askToRaise())
-        qCInfo(lcSession) << "a player is running but did not answer; it may still be starting";
-    return Claim::Running;
+    // The system takes the connection and the request on a stopped or stuck player's
+    // behalf; only its hanging up tells that it read them.
+    return askToRaise() ? Claim::Running : Claim::NotAnswering;
 }
 
 bool LocalInstance::askToRaise()
@@ -65,9 +67,10 @@ bool LocalInstance::askToRaise()
     if (!socket.waitForConnected(kConnectTimeoutMs))
         return false;
     socket.write(kRaise);
-    const bool sent = socket.waitForBytesWritten(kConnectTimeoutMs);
-    socket.disconnectFromServer();
-    return sent;
+    if (!socket.waitForBytesWritten(kConnectTimeoutMs))
+        return false;
+    return socket.state() == QLocalSocket::UnconnectedState ||
+           socket.waitForDisconnected(m_answerTimeoutMs);
 }
 
 void LocalInstance::listen()

@@ -16,19 +16,23 @@ class LocalInstance final : public QObject
 public:
     //! Places the lock and the socket in `folder`, named for `display` (the desktop the
     //! windows go to), so players on other displays do not meet.
-    LocalInstance(const QString& folder, const QString& display, QObject* parent = nullptr);
+    //! A running player has `answerTimeoutMs` to take a later start's request.
+    LocalInstance(const QString& folder, const QString& display, int answerTimeoutMs,
+                  QObject* parent = nullptr);
     ~LocalInstance() override;
 
     enum class Claim
     {
-        Held,    //!< this process holds the lock and listens
-        Running, //!< another process holds it; it was asked to show its window
-        Unusable //!< the folder cannot hold a lock; nothing is known
+        Held,         //!< this process holds the lock and listens
+        Running,      //!< another process holds it; it was asked to show its window
+        NotAnswering, //!< another process holds it but did not take the request in time
+        Unusable      //!< the folder cannot hold a lock; nothing is known
     };
     //! Takes the lock or, when another player holds it, asks that one to show its window.
     [[nodiscard]] Claim claim();
 
-    //! Tells the player that holds the lock to show its window; false when none answers.
+    //! Tells the player that holds the lock to show its window; true once it has taken the
+    //! request (it hangs up when it has), false when none did in time.
     bool askToRaise();
 
     [[nodiscard]] QString socketPath() const { return m_socketPath; }
@@ -45,6 +49,7 @@ private:
     QLockFile m_lock;
     std::unique_ptr<QLocalServer> m_server;
     bool m_folderMissing;
+    int m_answerTimeoutMs;
 };
 
 } // namespace qiravon

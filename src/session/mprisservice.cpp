@@ -4,6 +4,7 @@
 #include "session/log.h"
 #include "session/mediacontrols.h"
 #include "session/mprisplayer.h"
+#include "session/mprisproperties.h"
 #include "session/mprisroot.h"
 #include "session/mprisvalues.h"
 
@@ -25,6 +26,7 @@ MprisService::MprisService(MediaControls& controls, QObject* parent)
     : QObject(parent), m_controls(&controls), m_player(new MprisPlayer(this, controls))
 {
     new MprisRoot(this, controls);
+    new MprisProperties(this, *this);
     m_announced = m_player->announcedProperties();
     connect(&controls, &MediaControls::changed, this, &MprisService::scheduleAnnouncement);
 }

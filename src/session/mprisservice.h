@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDBusConnection>
+#include <QDBusContext>
 #include <QObject>
 #include <QPointer>
 #include <QVariantMap>
@@ -13,8 +14,9 @@ class MprisPlayer;
 
 //! The player on the session bus as MPRIS 2.2 describes a media player: the object
 //! /org/mpris/MediaPlayer2 with its two interfaces, and PropertiesChanged whenever what the
-//! controls report changes. Runs on the UI thread.
-class MprisService final : public QObject
+//! controls report changes. Runs on the UI thread. The D-Bus context is for its adaptors:
+//! QtDBus hands the call in progress to the object they serve.
+class MprisService final : public QObject, protected QDBusContext
 {
     Q_OBJECT
 public:

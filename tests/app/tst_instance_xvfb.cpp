@@ -1,6 +1,7 @@
 // Two real starts of the program on one display: the second brings back the first one's
 // hidden window and ends with status 0, having read no catalogue and started no GStreamer;
-// over a private session bus, and without any bus.
+// over a private session bus, without any bus, and with a bus that does not work. A second
+// start while the first is stopped says so and fails.
 
 #include "support/privatebus.h"
 #include "support/realprogram.h"
@@ -8,8 +9,11 @@
 #include <QDBusMessage>
 #include <QDir>
 #include <QFile>
+#include <QLocalServer>
+#include <QLocalSocket>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <csignal>
 
 using namespace Qt::StringLiterals;
 using namespace qiravon::test;
@@ -19,7 +23,24 @@ namespace {
 // The close button stands at the window's top right, 10 x 31 pixels from (720, 0).
 const QPoint kCloseButton(725, 15);
 
+// What stands at the session bus address the program is given.
+enum class Bus
+{
+    Private, // a bus daemon of the test's own
+    None,    // no address at all
+    Silent,  // a socket that takes connections and never answers
+    HangsUp, // a socket that closes every connection at once
+};
+
+QStringList visibleWindowsOfClass(const QString& cls)
+{
+    return runTool(u"xdotool"_s, {u"search"_s, u"--onlyvisible"_s, u"--class"_s, cls})
+        .split(u'\n', Qt::SkipEmptyParts);
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(Bus)
 
 class InstanceXvfbTest : public QObject
 {
@@ -38,6 +59,12 @@ private Q_SLOTS:
         QVERIFY(QFile::copy(QStringLiteral(QIRAVON_EXE), m_secondProgram));
         const QString busError = m_bus.start();
         QVERIFY2(busError.isEmpty(), qPrintable(busError));
+        QVERIFY(m_silentBus.listen(m_folder.filePath(u"silent-bus"_s)));
+        QVERIFY(m_hangingUpBus.listen(m_folder.filePath(u"hanging-up-bus"_s)));
+        connect(&m_hangingUpBus, &QLocalServer::newConnection, this, [this] {
+            while (QLocalSocket* client = m_hangingUpBus.nextPendingConnection())
+                client->abort();
+        });
         m_desktop = startDesktop();
         QVERIFY2(!m_desktop.empty(), "openbox or trayer did not come up");
     }
@@ -52,17 +79,20 @@ private Q_SLOTS:
 
     void aSecondStartRaisesTheFirstAndEnds_data()
     {
-        QTest::addColumn<bool>("withBus");
-        QTest::newRow("session bus") << true;
-        QTest::newRow("no session bus") << false;
+        QTest::addColumn<Bus>("kind");
+        QTest::newRow("session bus") << Bus::Private;
+        QTest::newRow("no session bus") << Bus::None;
+        QTest::newRow("a bus that never answers") << Bus::Silent;
+        QTest::newRow("a bus that hangs up") << Bus::HangsUp;
     }
 
     void aSecondStartRaisesTheFirstAndEnds()
     {
-        QFETCH(bool, withBus);
-        const QString bus = withBus ? m_bus.address() : QString();
+        QFETCH(Bus, kind);
+        const bool withBus = kind == Bus::Private;
+        const QString bus = busAddress(kind);
         const QString window = startFirst(runtimeFolder(u"first"_s), bus);
-        QVERIFY(!window.isEmpty());
+        QVERIFY2(!window.isEmpty(), "no window came up");
         clickAt(windowGeometry(window).topLeft() + kCloseButton, 1);
         QVERIFY2(waitUntil([&] { return !isViewable(window); }, kProgramStepTimeoutMs),
                  "the close button did not hide the window");
@@ -91,7 +121,39 @@ private Q_SLOTS:
             QCOMPARE(client.call(quit).type(), QDBusMessage::ReplyMessage);
             QVERIFY2(m_first->waitForFinished(kProgramStepTimeoutMs), "Quit did not end it");
             QCOMPARE(m_first->exitCode(), 0);
+        } else if (kind == Bus::Silent) {
+            // Nothing in the process may be left waiting on the bus when it ends.
+            quitFromTray();
+            QVERIFY2(m_first->waitForFinished(kProgramStepTimeoutMs), "退出 did not end it");
+            QCOMPARE(m_first->exitCode(), 0);
         }
+    }
+
+    void aStoppedPlayerIsReportedNotRaised_data()
+    {
+        QTest::addColumn<Bus>("kind");
+        QTest::newRow("session bus") << Bus::Private;
+        QTest::newRow("no session bus") << Bus::None;
+    }
+
+    void aStoppedPlayerIsReportedNotRaised()
+    {
+        QFETCH(Bus, kind);
+        const QString bus = busAddress(kind);
+        QVERIFY(!startFirst(runtimeFolder(u"first"_s), bus).isEmpty());
+        const auto pid = static_cast<pid_t>(m_first->processId());
+        QCOMPARE(::kill(pid, SIGSTOP), 0);
+        const auto resume = qScopeGuard([pid] { ::kill(pid, SIGCONT); });
+
+        QProcess second;
+        second.setProcessEnvironment(programEnvironment(
+            runtimeFolder(kind == Bus::Private ? u"second"_s : u"first"_s), bus));
+        second.start(m_secondProgram, {});
+        QVERIFY2(second.waitForFinished(kProgramStepTimeoutMs), "the second start did not end");
+        const QString said = QString::fromUtf8(second.readAllStandardError());
+        QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+        QVERIFY2(said.contains(u"正在运行的 Qiravon 没有响应"_s), qPrintable(said));
+        QCOMPARE(second.exitCode(), 1);
     }
 
     void aKilledPlayerDoesNotKeepTheNextFromStarting()
@@ -104,6 +166,43 @@ private Q_SLOTS:
     }
 
 private:
+    QString busAddress(Bus kind) const
+    {
+        switch (kind) {
+        case Bus::Private:
+            return m_bus.address();
+        case Bus::None:
+            break;
+        case Bus::Silent:
+            return u"unix:path="_s + m_silentBus.fullServerName();
+        case Bus::HangsUp:
+            return u"unix:path="_s + m_hangingUpBus.fullServerName();
+        }
+        return {};
+    }
+
+    // "退出", the tray menu's last item, at its bottom.
+    void quitFromTray()
+    {
+        const QString trayHost = visibleWindowsOfClass(u"trayer"_s).value(0);
+        QVERIFY2(!trayHost.isEmpty(), "no tray host");
+        const QStringList before = visibleWindowsOfClass(u"qiravon"_s);
+        clickAt(windowGeometry(trayHost).center(), 3);
+        QString menu;
+        QVERIFY2(waitUntil(
+                     [&] {
+                         for (const QString& w : visibleWindowsOfClass(u"qiravon"_s)) {
+                             if (!before.contains(w))
+                                 menu = w;
+                         }
+                         return !menu.isEmpty();
+                     },
+                     kProgramStepTimeoutMs),
+                 "the right button opened no menu");
+        const QRect area = windowGeometry(menu);
+        clickAt(QPoint(area.center().x(), area.bottom() - 8), 1);
+    }
+
     QString runtimeFolder(const QString& name)
     {
         const QString path = m_folder.filePath(name);
@@ -122,6 +221,8 @@ private:
     QTemporaryDir m_folder;
     QString m_secondProgram;
     PrivateBus m_bus;
+    QLocalServer m_silentBus;
+    QLocalServer m_hangingUpBus;
     std::vector<std::unique_ptr<QProcess>> m_desktop;
     std::unique_ptr<QProcess> m_first;
 };

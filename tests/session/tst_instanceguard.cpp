@@ -22,6 +22,21 @@ using namespace qiravon::test;
 
 using Claim = InstanceGuard::Claim;
 
+namespace {
+
+// Waits for `ask` while this thread's event loop runs, as the first player's would.
+template <typename F> static auto onAnotherThread(F ask)
+{
+    auto answer = std::async(std::launch::async, ask);
+    [&] {
+        QTRY_VERIFY_WITH_TIMEOUT(
+            answer.wait_for(std::chrono::seconds(0)) == std::future_status::ready, 30000);
+    }();
+    return answer.get();
+}
+
+} // namespace
+
 class InstanceGuardTest : public QObject
 {
     Q_OBJECT
@@ -71,9 +86,10 @@ private Q_SLOTS:
         InstanceGuard first(places(m_first));
         QCOMPARE(first.claim(none), Claim::First);
         QSignalSpy raised(&first, &InstanceGuard::raiseRequested);
-        InstanceGuard second(places(m_first));
-        QCOMPARE(second.claim(none), Claim::AlreadyRunning);
-        QVERIFY(raised.wait());
+        // The first answers on this thread, as it would in its own process.
+        QCOMPARE(onAnotherThread([&] { return InstanceGuard(places(m_first)).claim(none); }),
+                 Claim::AlreadyRunning);
+        QTRY_COMPARE(raised.size(), 1);
 
         // Another display is another desktop.
         InstanceGuard elsewhere(places(m_first, u":7"_s));
@@ -83,15 +99,18 @@ private Q_SLOTS:
     void aSocketLeftByAVanishedPlayerDoesNotBlock()
     {
         const InstancePlaces here = places(m_first);
-        const QString socket = LocalInstance(here.runtimeFolder, here.display).socketPath();
+        const QString socket = LocalInstance(here.runtimeFolder, here.display, 0).socketPath();
         QFile stale(socket);
         QVERIFY(stale.open(QIODevice::WriteOnly));
         stale.close();
         InstanceGuard first(here);
         QCOMPARE(first.claim(noBus()), Claim::First);
         QSignalSpy raised(&first, &InstanceGuard::raiseRequested);
-        QVERIFY(LocalInstance(here.runtimeFolder, here.display).askToRaise());
-        QVERIFY(raised.wait());
+        QVERIFY(onAnotherThread([&] {
+            return LocalInstance(here.runtimeFolder, here.display, here.answerTimeoutMs)
+                .askToRaise();
+        }));
+        QTRY_COMPARE(raised.size(), 1);
     }
 
     void overTheBusTheRunningPlayerIsRaised()
@@ -123,9 +142,42 @@ private Q_SLOTS:
         InstanceGuard first(places(m_first));
         QCOMPARE(first.claim(noBus()), Claim::First);
         QSignalSpy raised(&first, &InstanceGuard::raiseRequested);
-        InstanceGuard second(places(m_first));
-        QCOMPARE(second.claim(m_bus.connect(u"third"_s)), Claim::AlreadyRunning);
-        QVERIFY(raised.wait());
+        const QDBusConnection third = m_bus.connect(u"third"_s);
+        QCOMPARE(onAnotherThread([&] { return InstanceGuard(places(m_first)).claim(third); }),
+                 Claim::AlreadyRunning);
+        QTRY_COMPARE(raised.size(), 1);
+    }
+
+    // A player that is stopped or stuck still holds its lock and its name, and the system
+    // takes a later start's connection on its behalf; it just never acts. Here the first
+    // player's thread is the test's, busy in the second start's claim.
+    void aPlayerThatDoesNotTakeTheRequestIsReported_data()
+    {
+        QTest::addColumn<bool>("overBus");
+        QTest::newRow("lock and socket") << false;
+        QTest::newRow("session bus") << true;
+    }
+
+    void aPlayerThatDoesNotTakeTheRequestIsReported()
+    {
+        QFETCH(bool, overBus);
+        if (overBus && !m_busError.isEmpty())
+            QSKIP(qPrintable(m_busError));
+        const QDBusConnection none = noBus();
+        const QDBusConnection firstBus = overBus ? m_bus.connect(u"stuck"_s) : none;
+        InstanceGuard first(places(m_first));
+        QCOMPARE(first.claim(firstBus), Claim::First);
+        FakeControls controls;
+        MprisService service(controls);
+        if (overBus)
+            QVERIFY(!service.registerOn(firstBus).isEmpty());
+
+        // Over the bus from a runtime folder of its own, so that only the bus can tell.
+        InstancePlaces here = places(overBus ? m_second : m_first);
+        here.answerTimeoutMs = 300;
+        InstanceGuard second(here);
+        QCOMPARE(second.claim(overBus ? m_bus.connect(u"asking"_s) : none), Claim::NotAnswering);
+        QVERIFY(controls.calls.isEmpty());
     }
 
 private:

@@ -157,6 +157,83 @@ private Q_SLOTS:
         QCOMPARE(m_controls->calls, calls);
     }
 
+    // The interfaces give each property one D-Bus type; a value of another type is refused
+    // as a whole instead of being read as a number.
+    void onlyAValueOfThePropertysOwnTypeIsWritten_data()
+    {
+        QTest::addColumn<QString>("interface");
+        QTest::addColumn<QString>("property");
+        QTest::addColumn<QVariant>("written");
+        QTest::addColumn<QString>("error"); // empty when the write is taken
+        QTest::addColumn<QStringList>("calls");
+        const QString player = mpris::kPlayerInterface;
+        const QString invalid = u"org.freedesktop.DBus.Error.InvalidArgs"_s;
+        const QStringList none;
+        QTest::newRow("d") << player << u"Volume"_s << QVariant(0.3) << QString()
+                           << QStringList{u"volume 30"_s};
+        QTest::newRow("d, no interface named") << QString() << u"Volume"_s << QVariant(0.5)
+                                               << QString() << QStringList{u"volume 50"_s};
+        QTest::newRow("s") << player << u"Volume"_s << QVariant(u"0.3"_s) << invalid << none;
+        QTest::newRow("b") << player << u"Volume"_s << QVariant(true) << invalid << none;
+        QTest::newRow("y") << player << u"Volume"_s << QVariant::fromValue(uchar(1)) << invalid
+                           << none;
+        QTest::newRow("n") << player << u"Volume"_s << QVariant::fromValue(short(1)) << invalid
+                           << none;
+        QTest::newRow("q") << player << u"Volume"_s << QVariant::fromValue(ushort(1)) << invalid
+                           << none;
+        QTest::newRow("i") << player << u"Volume"_s << QVariant(1) << invalid << none;
+        QTest::newRow("u") << player << u"Volume"_s << QVariant(1U) << invalid << none;
+        QTest::newRow("x") << player << u"Volume"_s << QVariant(qlonglong(1)) << invalid << none;
+        QTest::newRow("t") << player << u"Volume"_s << QVariant(qulonglong(1)) << invalid << none;
+        QTest::newRow("v holding d")
+            << player << u"Volume"_s << QVariant::fromValue(QDBusVariant(0.3)) << invalid << none;
+        QTest::newRow("as") << player << u"Volume"_s << QVariant(QStringList{u"0.3"_s}) << invalid
+                            << none;
+        QTest::newRow("Rate as s") << player << u"Rate"_s << QVariant(u"1"_s) << invalid << none;
+        QTest::newRow("Rate as d") << player << u"Rate"_s << QVariant(1.0) << QString() << none;
+        QTest::newRow("a read-only property")
+            << player << u"CanPlay"_s << QVariant(false)
+            << u"org.freedesktop.DBus.Error.PropertyReadOnly"_s << none;
+        QTest::newRow("no such property")
+            << player << u"Loudness"_s << QVariant(0.3)
+            << u"org.freedesktop.DBus.Error.UnknownProperty"_s << none;
+        QTest::newRow("no such interface")
+            << u"org.example.Nothing"_s << u"Volume"_s << QVariant(0.3)
+            << u"org.freedesktop.DBus.Error.UnknownInterface"_s << none;
+    }
+
+    void onlyAValueOfThePropertysOwnTypeIsWritten()
+    {
+        QFETCH(QString, interface);
+        QFETCH(QString, property);
+        QFETCH(QVariant, written);
+        QFETCH(QString, error);
+        QFETCH(QStringList, calls);
+        m_controls->level = 70;
+        QDBusMessage set =
+            QDBusMessage::createMethodCall(mpris::kServiceName, mpris::kObjectPath,
+                                           u"org.freedesktop.DBus.Properties"_s, u"Set"_s);
+        set << interface << property << QVariant::fromValue(QDBusVariant(written));
+        const QDBusMessage reply = m_client->call(set, QDBus::BlockWithGui);
+        QCOMPARE(reply.errorName(), error);
+        QCOMPARE(m_controls->calls, calls);
+        if (!error.isEmpty())
+            QCOMPARE(getAll(mpris::kPlayerInterface).value(u"Volume"_s).toDouble(), 0.7);
+    }
+
+    void introspectionListsThePropertiesInterfaceOnce()
+    {
+        const QDBusMessage reply =
+            m_client->call(QDBusMessage::createMethodCall(mpris::kServiceName, mpris::kObjectPath,
+                                                          u"org.freedesktop.DBus.Introspectable"_s,
+                                                          u"Introspect"_s),
+                           QDBus::BlockWithGui);
+        QCOMPARE(reply.type(), QDBusMessage::ReplyMessage);
+        const QString xml = reply.arguments().value(0).toString();
+        QCOMPARE(xml.count(u"<interface name=\"org.freedesktop.DBus.Properties\""_s), 1);
+        QVERIFY(xml.contains(u"<property name=\"Volume\" type=\"d\" access=\"readwrite\""_s));
+    }
+
     void changesAreAnnouncedOnceEachAndOnlyWhenReal()
     {
         ChangeLog log;
