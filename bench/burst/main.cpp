@@ -5,19 +5,32 @@
 #include "hosted/gst/gstmediaplayer.h"
 #include "hosted/gst/gstsetup.h"
 #include "hosted/gst/pipeline.h"
+#include "session/mediacontrols.h"
+#include "session/mprisservice.h"
+#include "session/mprisvalues.h"
 #include "streamserver/localradio.h"
 #include "streamserver/mediafixtures.h"
+#include "support/privatebus.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusMessage>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <QThread>
 #include <QTimer>
+#include <atomic>
 #include <sys/resource.h>
+
+// Built against the player before requests were coalesced too, for the comparison.
+#if __has_include("hosted/gst/pipelineslot.h")
+#define QIRAVON_COALESCING 1
+#endif
 
 using namespace Qt::StringLiterals;
 using namespace qiravon;
@@ -84,6 +97,79 @@ bool isPlaying(const GstMediaPlayer& player)
     return state == PlaybackState::Opening || state == PlaybackState::Playing;
 }
 
+//! The player as the session bus drives it, the way the main window's controls do.
+class PlayerControls final : public MediaControls
+{
+public:
+    PlayerControls(GstMediaPlayer& player, QString address)
+        : m_player(player), m_address(std::move(address))
+    {
+        connect(&player, &IMediaPlayer::playbackStateChanged, this, &MediaControls::changed);
+    }
+    void raise() override {}
+    void quit() override {}
+    void play() override { m_player.setURL(m_address); }
+    void stop() override { m_player.setURL(QString()); }
+    void next() override {}
+    void previous() override {}
+    [[nodiscard]] bool isPlaying() const override { return ::isPlaying(m_player); }
+    [[nodiscard]] bool canPlay() const override { return true; }
+    [[nodiscard]] bool canGoNext() const override { return false; }
+    [[nodiscard]] bool canGoPrevious() const override { return false; }
+    [[nodiscard]] NowPlaying nowPlaying() const override
+    {
+        return {1, u"burst"_s, m_player.streamTitle(), m_address};
+    }
+    [[nodiscard]] int volume() const override { return 50; }
+    void setVolume(int) override {}
+
+private:
+    GstMediaPlayer& m_player;
+    QString m_address;
+};
+
+//! Calls PlayPause `count` times from a thread of its own: each waits for its answer when
+//! `wait`, else they are all sent at once.
+class BusCaller final : public QThread
+{
+public:
+    BusCaller(QString address, int count, bool wait)
+        : m_address(std::move(address)), m_count(count), m_wait(wait)
+    {
+    }
+    std::atomic<int> sent{0};
+    std::atomic<int> failed{0};
+
+protected:
+    void run() override
+    {
+        QDBusConnection bus = QDBusConnection::connectToBus(m_address, u"caller"_s);
+        const QDBusMessage call = QDBusMessage::createMethodCall(
+            mpris::kServiceName, mpris::kObjectPath, mpris::kPlayerInterface, u"PlayPause"_s);
+        for (int i = 0; i < m_count; ++i) {
+            if (m_wait) {
+                if (bus.call(call, QDBus::Block, 25000).type() == QDBusMessage::ErrorMessage)
+                    ++failed;
+            } else if (!bus.send(call)) {
+                ++failed;
+            }
+            ++sent;
+        }
+        // What was sent without waiting is read by the service long after; a last call that
+        // waits tells when it has all been read.
+        if (!m_wait)
+            bus.call(QDBusMessage::createMethodCall(mpris::kServiceName, mpris::kObjectPath,
+                                                    u"org.freedesktop.DBus.Peer"_s, u"Ping"_s),
+                     QDBus::Block, 600000);
+        QDBusConnection::disconnectFromBus(u"caller"_s);
+    }
+
+private:
+    QString m_address;
+    int m_count;
+    bool m_wait;
+};
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -101,7 +187,17 @@ int main(int argc, char* argv[])
     const QCommandLineOption limitOption(
         u"fd-limit"_s, u"Descriptor limit of the process; 0: as inherited (default 0)."_s, u"n"_s,
         u"0"_s);
-    parser.addOptions({countOption, gapOption, limitOption});
+    const QCommandLineOption answerOption(
+        u"answer-wait"_s,
+        u"Milliseconds a dropped source may wait for its server's answer (default: the "
+        u"player's)."_s,
+        u"ms"_s);
+    const QCommandLineOption busOption(
+        u"via"_s,
+        u"direct: the player's own calls; bus: PlayPause over a private session bus, each "
+        u"waiting for its answer; bus-async: all sent at once (default direct)."_s,
+        u"how"_s, u"direct"_s);
+    parser.addOptions({countOption, gapOption, limitOption, answerOption, busOption});
     parser.process(app);
     const int count = qMax(1, parser.value(countOption).toInt());
     const int gapMs = qMax(0, parser.value(gapOption).toInt());
@@ -135,10 +231,31 @@ int main(int argc, char* argv[])
 
     GstPlayerOptions options;
     options.audioSink = u"fakesink sync=true"_s;
+#ifdef QIRAVON_COALESCING
+    if (parser.isSet(answerOption))
+        options.answerWaitMs = parser.value(answerOption).toInt();
+    out << "answer wait " << options.answerWaitMs << " ms\n";
+#endif
     GstMediaPlayer player(options);
     int started = 0;
     QObject::connect(&player, &GstMediaPlayer::audioStarted, [&started] { ++started; });
 
+    const QString via = parser.value(busOption);
+    PrivateBus privateBus;
+    std::unique_ptr<PlayerControls> controls;
+    std::unique_ptr<MprisService> service;
+    if (via != u"direct"_s) {
+        if (const QString error = privateBus.start(); !error.isEmpty()) {
+            out << "no private bus: " << error << '\n';
+            return 1;
+        }
+        controls = std::make_unique<PlayerControls>(player, address);
+        service = std::make_unique<MprisService>(*controls);
+        if (service->registerOn(privateBus.connect(u"service"_s)).isEmpty()) {
+            out << "cannot register the media controls\n";
+            return 1;
+        }
+    }
     // The resting figure: one stream playing, as when the listener reaches for the key.
     player.setURL(address);
     if (!waitFor([&] { return started > 0; }, 60000)) {
@@ -147,6 +264,9 @@ int main(int argc, char* argv[])
     }
     const Usage before = usage();
     print("before:  ", before);
+#ifdef QIRAVON_COALESCING
+    gst::Pipeline::resetPeakLiveCount();
+#endif
 
     // What a PlayPause call does: stop when playing or opening, play otherwise.
     Peak peak;
@@ -160,7 +280,15 @@ int main(int argc, char* argv[])
         if (sent % 16 == 0)
             peak.sample();
     };
-    if (gapMs == 0) {
+    if (via != u"direct"_s) {
+        BusCaller caller(privateBus.address(), count, via == u"bus"_s);
+        clock.restart();
+        caller.start();
+        waitFor([&] { return caller.isFinished(); }, 3600000, &peak);
+        sent = caller.sent;
+        if (caller.failed > 0)
+            out << caller.failed << " calls failed\n";
+    } else if (gapMs == 0) {
         while (sent < count) {
             playPause();
             // Requests arrive through the event loop; let what GStreamer posted through too.
@@ -190,12 +318,16 @@ int main(int argc, char* argv[])
     waitFor(
         [&] {
             const Usage now = usage();
-            return now.fds <= before.fds + (lastIsPlay ? 0 : 0) && now.threads <= before.threads;
+            return now.fds <= before.fds && now.threads <= before.threads;
         },
         30000, &peak);
     const qint64 settleMs = clock.elapsed() - burstMs;
     print("peak:    ", peak.worst);
+#ifdef QIRAVON_COALESCING
+    out << "pipelines at once, at most: " << gst::Pipeline::peakLiveCount() << '\n';
+#endif
     print("after:   ", usage());
+    out << "the stream was requested " << radio.requests(u"/a"_s) << " times\n";
     out << "settled " << settleMs << " ms after the burst; last request "
         << (honoured ? "honoured" : "NOT honoured") << "; status \"" << player.status() << "\"\n";
     return honoured ? 0 : 1;

@@ -40,8 +40,8 @@ struct GstPlayerOptions
     //! What one second of the reconnect delays (1, 2, 4 … 60 s) lasts; the status line still
     //! counts seconds. Tests shorten it.
     int retryUnitMs = 1000;
-    //! A pipeline dropped while its server has not yet answered the request is stopped once
-    //! the answer is in, or after this long: stopping the request earlier can crash libsoup.
+    //! A pipeline dropped before its source's first data or error is stopped once either
+    //! is in, or after this long: stopping the request earlier can crash libsoup.
     int answerWaitMs = 2000;
     //! How long a new pipeline waits for GStreamer to let go of the one before it; past that,
     //! the old one finishes on its own and the new one starts.

@@ -41,7 +41,7 @@ public:
     std::mutex stateMutex;
     bool stopped = false;
     bool started = false;
-    //! The main source's request, which the teardown lets the server answer first.
+    //! The main source's request, which the teardown lets bring its first data first.
     PendingAnswer answer;
     int answerWaitMs = 0;
     //! The element whose ts-offset moves the first audio to the start; set once, before
@@ -377,7 +377,7 @@ Pipeline::~Pipeline()
                 started = relay.started;
             }
             if (started && !relay.answer.wait(relay.answerWaitMs))
-                qCDebug(lcPlayer, "stopping a source whose server has not answered");
+                qCDebug(lcPlayer, "stopping a source that has had no data yet");
             {
                 std::lock_guard lock(relay.stateMutex);
                 gst_element_set_state(element, GST_STATE_NULL);

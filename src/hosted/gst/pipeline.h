@@ -64,8 +64,8 @@ public:
     //! Runs `done` once GStreamer has let go of this pipeline entirely, on whichever thread
     //! dropped the last reference; set it before the pipeline is destroyed.
     void whenReleased(std::function<void()> done);
-    //! How long the teardown lets a source's server answer its request before stopping it;
-    //! set before start().
+    //! How long the teardown lets a source's request bring its first data or error before
+    //! stopping it; set before start().
     void setAnswerWait(int timeoutMs);
 
     //! Waits (bounded) until every pipeline handed to the thread pool has stopped; for exit.

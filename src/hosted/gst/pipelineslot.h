@@ -25,7 +25,7 @@ public:
         QString uri;
         QString sinkDescription;
         int volume = 0;
-        //! How long a source still waiting for its server's answer is let wait when dropped.
+        //! How long a dropped source still waiting for its first data is let wait for it.
         int answerWaitMs = 0;
     };
     enum class Opened

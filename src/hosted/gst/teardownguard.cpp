@@ -93,20 +93,14 @@ bool PendingAnswer::wait(int timeoutMs)
 
 void PendingAnswer::note(GstMessage* message)
 {
-    if (!m_expected.load())
+    if (GST_MESSAGE_TYPE(message) != GST_MESSAGE_ERROR || !m_expected.load())
         return;
     {
         std::lock_guard lock(m_mutex);
         if (static_cast<const void*>(GST_MESSAGE_SRC(message)) != m_source)
             return;
     }
-    if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_ERROR) {
-        arrived();
-    } else if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_ELEMENT) {
-        const GstStructure* s = gst_message_get_structure(message);
-        if (s && gst_structure_has_name(s, "http-headers"))
-            arrived();
-    }
+    arrived();
 }
 
 } // namespace qiravon::gst

@@ -20,12 +20,13 @@ void whenFinalised(GstElement* element, std::function<void()> done);
 [[nodiscard]] int peakAlivePlaybins();
 void resetPeakAlivePlaybins();
 
-//! The HTTP request of a pipeline's source, from the moment the source is made until the
-//! server's answer (headers, an error or data) is in. libsoup 3.2 crashes in its session
-//! thread when such a request is cancelled while it waits for the answer: the cancelled
-//! send leaves a stream behind that is closed after its message was torn down. The teardown
-//! therefore waits for the answer first; a server that never answers is waited for only so
-//! long.
+//! The HTTP request of a pipeline's source, from the moment the source is made until its
+//! first data or its error is in. libsoup 3.2 crashes in its session thread when such a
+//! request is cancelled while it is being sent or answered: the cancelled send leaves a
+//! stream behind that is closed after its message was torn down. The response's headers are
+//! not enough, as they are told from within the send, before it has finished. The teardown
+//! therefore waits for data or an error first; a server that sends neither is waited for
+//! only so long.
 class PendingAnswer
 {
 public:
@@ -33,7 +34,7 @@ public:
     void expect(GstElement* source);
     //! Data came from the source.
     void arrived();
-    //! Takes the source's HTTP headers or its error for the answer.
+    //! Takes an error of the source for the answer.
     void note(GstMessage* message);
     //! Returns false when `timeoutMs` passed first.
     bool wait(int timeoutMs);
