@@ -5,6 +5,7 @@
 #include "hosted/gst/gstmediaplayer.h"
 #include "hosted/gst/gstsetup.h"
 #include "hosted/gst/pipeline.h"
+#include "programrun.h"
 #include "session/mediacontrols.h"
 #include "session/mprisservice.h"
 #include "session/mprisvalues.h"
@@ -195,13 +196,18 @@ int main(int argc, char* argv[])
     const QCommandLineOption busOption(
         u"via"_s,
         u"direct: the player's own calls; bus: PlayPause over a private session bus, each "
-        u"waiting for its answer; bus-async: all sent at once (default direct)."_s,
+        u"waiting for its answer; bus-async: all sent at once; program: PlayPause to the real "
+        u"program given with --program (default direct)."_s,
         u"how"_s, u"direct"_s);
-    parser.addOptions({countOption, gapOption, limitOption, answerOption, busOption});
+    const QCommandLineOption programOption(u"program"_s, u"The built qiravon, for --via program."_s,
+                                           u"path"_s);
+    parser.addOptions(
+        {countOption, gapOption, limitOption, answerOption, busOption, programOption});
     parser.process(app);
     const int count = qMax(1, parser.value(countOption).toInt());
     const int gapMs = qMax(0, parser.value(gapOption).toInt());
-    if (const int limit = parser.value(limitOption).toInt(); limit > 0) {
+    const bool viaProgram = parser.value(busOption) == u"program"_s;
+    if (const int limit = parser.value(limitOption).toInt(); limit > 0 && !viaProgram) {
         const rlimit lim{static_cast<rlim_t>(limit), static_cast<rlim_t>(limit)};
         if (setrlimit(RLIMIT_NOFILE, &lim) != 0) {
             out << "cannot set the descriptor limit\n";
@@ -221,6 +227,9 @@ int main(int argc, char* argv[])
         return 1;
     }
     const QByteArray mp3 = mp3File.readAll();
+    if (viaProgram)
+        return bench::runThroughProgram(
+            {parser.value(programOption), count, parser.value(limitOption).toInt()}, mp3);
     LocalRadio radio;
     radio.addStream(u"/a"_s, {mp3, "audio/mpeg", 16000, 16000, {}, -1});
     if (!radio.start()) {
