@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QThread>
@@ -133,6 +134,11 @@ int runThroughProgram(const ProgramBurst& burst, const QByteArray& mp3)
         out << "cannot copy " << burst.program << '\n';
         return 1;
     }
+    // The web module is found beside the program, as in the build tree.
+    const QDir modules(QFileInfo(burst.program).dir().filePath(u"plugins"_s));
+    QDir().mkpath(bin + u"/plugins"_s);
+    for (const QString& module : modules.entryList({u"*.so"_s}, QDir::Files))
+        QFile::copy(modules.filePath(module), bin + u"/plugins/"_s + module);
     const QString station = radio.url(u"/a"_s).toString();
     writeRegionMap(data + u"map.cdb"_s);
     writeCatalogue(data + u"radiolist.cdb"_s, {u"#地区1"_s, u"本地|"_s + station + u"|测试"_s});
