@@ -55,6 +55,8 @@ public:
     void addDirectory(const QString& prefix, const QString& dir) { m_dirs.insert(prefix, dir); }
     //! How many requests each path got, so tests see reconnects.
     [[nodiscard]] int requests(const QString& path) const { return m_requests.value(path); }
+    //! Connections open now, whatever they asked for.
+    [[nodiscard]] qsizetype connections() const { return m_clients.size(); }
 
 private:
     struct File

@@ -4,6 +4,7 @@
 #include "hosted/gst/connectprobe.h"
 #include "hosted/gst/log.h"
 #include "hosted/gst/pipeline.h"
+#include "hosted/gst/pipelineslot.h"
 #include "hosted/gst/playlistfetcher.h"
 #include "hosted/gst/streamtitle.h"
 
@@ -66,14 +67,19 @@ PlaybackState playbackStateFor(PlayerPhase phase)
 GstMediaPlayer::GstMediaPlayer(QObject* parent) : GstMediaPlayer(GstPlayerOptions{}, parent) {}
 
 GstMediaPlayer::GstMediaPlayer(const GstPlayerOptions& options, QObject* parent)
-    : IMediaPlayer(parent), m_options(options), m_fetcher(new PlaylistFetcher(this)),
-      m_probe(new ConnectProbe(this))
+    : IMediaPlayer(parent), m_options(options),
+      m_pipelines(new gst::PipelineSlot(this, options.releaseWaitMs, this)),
+      m_fetcher(new PlaylistFetcher(this)), m_probe(new ConnectProbe(this))
 {
     m_options.audioSink = audioSinkFor(options);
     m_fetcher->setTimeout(m_options.playlistTimeoutMs);
     connect(m_fetcher, &PlaylistFetcher::finished, this, &GstMediaPlayer::onFetched);
     connect(m_probe, &ConnectProbe::finished, this,
             [this](PlayerError error) { attemptFailed(error); });
+    connect(m_pipelines, &gst::PipelineSlot::openFailed, this, [this](quint64 generation) {
+        if (generation == m_generation)
+            pipelineNotMade();
+    });
 
     m_retryTimer.setSingleShot(true);
     connect(&m_retryTimer, &QTimer::timeout, this, [this] { runStep(m_pendingStep); });
@@ -85,7 +91,7 @@ GstMediaPlayer::GstMediaPlayer(const GstPlayerOptions& options, QObject* parent)
 
 GstMediaPlayer::~GstMediaPlayer()
 {
-    m_pipeline.reset();
+    m_pipelines->drop();
     // Let the last pipelines reach NULL before GStreamer's plug-ins are unloaded at exit.
     gst::Pipeline::drainTeardowns(2000);
 }
@@ -127,18 +133,19 @@ void GstMediaPlayer::setURL(const QString& url)
 void GstMediaPlayer::setVolume(int volume)
 {
     m_volume = qBound(0, volume, 100);
-    if (m_pipeline)
-        m_pipeline->setVolume(m_volume);
+    m_pipelines->setVolume(m_volume);
 }
 
 qint64 GstMediaPlayer::firstAudioNs() const
 {
-    return m_pipeline ? m_pipeline->firstAudioNs() : -1;
+    const gst::Pipeline* pipeline = m_pipelines->pipeline();
+    return pipeline ? pipeline->firstAudioNs() : -1;
 }
 
 qint64 GstMediaPlayer::secondAudioNs() const
 {
-    return m_pipeline ? m_pipeline->secondAudioNs() : -1;
+    const gst::Pipeline* pipeline = m_pipelines->pipeline();
+    return pipeline ? pipeline->secondAudioNs() : -1;
 }
 
 void GstMediaPlayer::openAddress(const QUrl& url)
@@ -195,25 +202,31 @@ void GstMediaPlayer::startAttempt(const QUrl& url)
     m_state.bitrateKbps = 0;
     m_state.title.clear();
     qCDebug(lcPlayer) << "opening" << url;
-    m_pipeline = std::make_unique<gst::Pipeline>(
-        this, ++m_generation, QString::fromUtf8(url.toEncoded()), m_options.audioSink, m_volume);
-    if (!m_pipeline->isValid()) {
-        m_pipeline.reset();
-        m_state.missingPlugin = u"playbin"_s;
-        attemptFailed(PlayerError::MissingPlugin);
+    // Made at once, or once the pipeline before is released; either way this attempt is
+    // connecting from now on, and its clock runs.
+    if (m_pipelines->open({++m_generation, QString::fromUtf8(url.toEncoded()), m_options.audioSink,
+                           m_volume, m_options.answerWaitMs}) ==
+        gst::PipelineSlot::Opened::Failed) {
+        pipelineNotMade();
         return;
     }
     setPhase(PlayerPhase::Connecting);
     m_attemptClock.start();
     m_lastProgress.start();
     m_watchdog.start();
-    m_pipeline->start();
+}
+
+void GstMediaPlayer::pipelineNotMade()
+{
+    m_watchdog.stop();
+    m_state.missingPlugin = u"playbin"_s;
+    attemptFailed(PlayerError::MissingPlugin);
 }
 
 void GstMediaPlayer::dropPipeline()
 {
     // Anything the old pipeline still posts carries its generation and is ignored.
-    m_pipeline.reset();
+    m_pipelines->drop();
     m_watchdog.stop();
 }
 
@@ -221,11 +234,13 @@ void GstMediaPlayer::customEvent(QEvent* event)
 {
     if (event->type() == gst::BusEvent::eventType()) {
         const auto* bus = static_cast<gst::BusEvent*>(event);
-        if (m_pipeline && bus->generation == m_pipeline->generation())
+        if (const gst::Pipeline* pipeline = m_pipelines->pipeline();
+            pipeline && bus->generation == pipeline->generation())
             handleReport(bus->report);
     } else if (event->type() == gst::FirstAudioEvent::eventType()) {
         const auto* first = static_cast<gst::FirstAudioEvent*>(event);
-        if (m_pipeline && first->generation == m_pipeline->generation())
+        if (const gst::Pipeline* pipeline = m_pipelines->pipeline();
+            pipeline && first->generation == pipeline->generation())
             onFirstAudio();
     }
 }
@@ -434,10 +449,11 @@ void GstMediaPlayer::runStep(RetryStep step)
 
 void GstMediaPlayer::checkProgress()
 {
-    if (!m_pipeline)
+    // A pipeline waiting for the one before it to be released is connecting all the same.
+    if (!m_pipelines->isOpen())
         return;
-    if (m_attempt.hasAudio) {
-        const quint64 buffers = m_pipeline->buffersAtSink();
+    if (const gst::Pipeline* pipeline = m_pipelines->pipeline(); pipeline && m_attempt.hasAudio) {
+        const quint64 buffers = pipeline->buffersAtSink();
         if (buffers != m_attempt.lastBuffers) {
             m_attempt.lastBuffers = buffers;
             m_lastProgress.start();

@@ -17,7 +17,7 @@
 namespace qiravon {
 
 namespace gst {
-class Pipeline;
+class PipelineSlot;
 struct BusReport;
 } // namespace gst
 class ConnectProbe;
@@ -40,6 +40,12 @@ struct GstPlayerOptions
     //! What one second of the reconnect delays (1, 2, 4 … 60 s) lasts; the status line still
     //! counts seconds. Tests shorten it.
     int retryUnitMs = 1000;
+    //! A pipeline dropped before its source's first data or error is stopped once either
+    //! is in, or after this long: stopping the request earlier can crash libsoup.
+    int answerWaitMs = 2000;
+    //! How long a new pipeline waits for GStreamer to let go of the one before it; past that,
+    //! the old one finishes on its own and the new one starts.
+    int releaseWaitMs = 5000;
 };
 
 //! Plays station streams through GStreamer's playbin, one pipeline per attempt, with
@@ -83,6 +89,7 @@ private:
     void openNextEntry();
     void fetchPlaylist(const QUrl& url, PlaylistKind hint);
     void startAttempt(const QUrl& url);
+    void pipelineNotMade();
     void dropPipeline();
     void handleReport(const gst::BusReport& report);
     void onError(const gst::BusReport& report);
@@ -106,7 +113,7 @@ private:
     PlaybackState m_playbackState = PlaybackState::Stopped;
     QString m_streamTitle;
 
-    std::unique_ptr<gst::Pipeline> m_pipeline;
+    gst::PipelineSlot* m_pipelines;
     quint64 m_generation = 0;
     PlaylistFetcher* m_fetcher;
     ConnectProbe* m_probe;

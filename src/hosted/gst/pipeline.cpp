@@ -5,6 +5,7 @@
 #include "hosted/gst/log.h"
 #include "hosted/gst/playbintuning.h"
 #include "hosted/gst/sourceguard.h"
+#include "hosted/gst/teardownguard.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -39,6 +40,10 @@ public:
     //! Orders the start and the teardown, which the thread pool may run side by side.
     std::mutex stateMutex;
     bool stopped = false;
+    bool started = false;
+    //! The main source's request, which the teardown lets bring its first data first.
+    PendingAnswer answer;
+    int answerWaitMs = 0;
     //! The element whose ts-offset moves the first audio to the start; set once, before
     //! the pipeline starts.
     ElementPtr syncElement;
@@ -90,6 +95,7 @@ GstBusSyncReply onBusMessage(GstBus*, GstMessage* message, gpointer data)
     // messages the whole playbin with its bus and sockets, alive after teardown.
     const MessagePtr owned{message};
     const RelayRef& relay = *static_cast<RelayRef*>(data);
+    relay->answer.note(message);
     // Only what the player acts on crosses to its thread. queue2 reports its level many
     // times a second while a network stream plays, and the player ignores it once audio
     // flows, so waking the UI thread for it would only cost CPU.
@@ -139,6 +145,9 @@ void onElementSetup(GstElement*, GstElement* element, gpointer data)
 GstPadProbeReturn onSourceData(GstPad* pad, GstPadProbeInfo* info, gpointer data)
 {
     Relay& relay = **static_cast<RelayRef*>(data);
+    if (GST_PAD_PROBE_INFO_TYPE(info) &
+        (GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_BUFFER_LIST))
+        relay.answer.arrived();
     if (GST_PAD_PROBE_INFO_TYPE(info) & GST_PAD_PROBE_TYPE_BUFFER) {
         relay.bodyBytes += gst_buffer_get_size(GST_PAD_PROBE_INFO_BUFFER(info));
     } else if (GST_PAD_PROBE_INFO_TYPE(info) & GST_PAD_PROBE_TYPE_BUFFER_LIST) {
@@ -157,6 +166,9 @@ GstPadProbeReturn onSourceData(GstPad* pad, GstPadProbeInfo* info, gpointer data
 void onSourceSetup(GstElement*, GstElement* source, gpointer data)
 {
     const RelayRef& relay = *static_cast<RelayRef*>(data);
+    if (GstElementFactory* factory = gst_element_get_factory(source);
+        factory && std::strcmp(GST_OBJECT_NAME(factory), "souphttpsrc") == 0)
+        relay->answer.expect(source);
     if (PadPtr pad{gst_element_get_static_pad(source, "src")}) {
         gst_pad_add_probe(pad.get(),
                           static_cast<GstPadProbeType>(GST_PAD_PROBE_TYPE_BUFFER |
@@ -319,6 +331,7 @@ Pipeline::Pipeline(QObject* target, quint64 generation, const QString& uri,
         return;
     }
     m_playbin = owned.release();
+    countWhileAlive(m_playbin);
     // Audio only: a radio has nothing to show, and no video sink means no window.
     g_object_set(m_playbin, "flags", kPlayFlagAudio | kPlayFlagSoftVolume, "audio-sink", sink,
                  "volume", linearVolume(volume), "uri", uri.toUtf8().constData(), nullptr);
@@ -357,9 +370,16 @@ Pipeline::~Pipeline()
         m_playbin,
         [](GstElement* element, gpointer data) {
             Relay& relay = **static_cast<RelayRef*>(data);
+            bool started = false;
             {
                 std::lock_guard lock(relay.stateMutex);
                 relay.stopped = true;
+                started = relay.started;
+            }
+            if (started && !relay.answer.wait(relay.answerWaitMs))
+                qCDebug(lcPlayer, "stopping a source that has had no data yet");
+            {
+                std::lock_guard lock(relay.stateMutex);
                 gst_element_set_state(element, GST_STATE_NULL);
                 // The sink's pad holds the relay through its probe; letting go of the sink
                 // here breaks that cycle. Nothing streams any more to read it.
@@ -381,8 +401,10 @@ void Pipeline::start()
         [](GstElement* element, gpointer data) {
             Relay& relay = **static_cast<RelayRef*>(data);
             std::lock_guard lock(relay.stateMutex);
-            if (!relay.stopped)
-                gst_element_set_state(element, GST_STATE_PLAYING);
+            if (relay.stopped)
+                return;
+            relay.started = true;
+            gst_element_set_state(element, GST_STATE_PLAYING);
         },
         new RelayRef(m_relay), deleteRelayRef);
 }
@@ -411,6 +433,34 @@ qint64 Pipeline::firstAudioNs() const
 qint64 Pipeline::secondAudioNs() const
 {
     return m_relay->secondNs.load();
+}
+
+void Pipeline::whenReleased(std::function<void()> done)
+{
+    // Set on the owner's thread before the element is handed to the thread pool, which
+    // orders it before the release there.
+    if (m_playbin)
+        whenFinalised(m_playbin, std::move(done));
+}
+
+void Pipeline::setAnswerWait(int timeoutMs)
+{
+    m_relay->answerWaitMs = timeoutMs;
+}
+
+int Pipeline::liveCount()
+{
+    return alivePlaybins();
+}
+
+int Pipeline::peakLiveCount()
+{
+    return peakAlivePlaybins();
+}
+
+void Pipeline::resetPeakLiveCount()
+{
+    resetPeakAlivePlaybins();
 }
 
 void Pipeline::drainTeardowns(int timeoutMs)

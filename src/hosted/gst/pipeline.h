@@ -4,6 +4,7 @@
 
 #include <QEvent>
 #include <QString>
+#include <functional>
 #include <memory>
 
 class QObject;
@@ -60,8 +61,20 @@ public:
     //! Likewise for the second: a synchronising sink takes it only once the pipeline plays.
     [[nodiscard]] qint64 secondAudioNs() const;
 
+    //! Runs `done` once GStreamer has let go of this pipeline entirely, on whichever thread
+    //! dropped the last reference; set it before the pipeline is destroyed.
+    void whenReleased(std::function<void()> done);
+    //! How long the teardown lets a source's request bring its first data or error before
+    //! stopping it; set before start().
+    void setAnswerWait(int timeoutMs);
+
     //! Waits (bounded) until every pipeline handed to the thread pool has stopped; for exit.
     static void drainTeardowns(int timeoutMs);
+    //! Pipelines made and not yet released, and the most there were at once since the last
+    //! reset; read from any thread, for tests and measurements.
+    [[nodiscard]] static int liveCount();
+    [[nodiscard]] static int peakLiveCount();
+    static void resetPeakLiveCount();
 
 private:
     std::shared_ptr<Relay> m_relay;
