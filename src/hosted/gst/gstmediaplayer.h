@@ -4,6 +4,7 @@
 #include "hosted/gst/playlistparser.h"
 #include "hosted/gst/retrypolicy.h"
 #include "hosted/gst/streamfailure.h"
+#include "hosted/gst/titlefeed.h"
 #include "hosted/imediaplayer.h"
 
 #include <QElapsedTimer>
@@ -40,6 +41,8 @@ struct GstPlayerOptions
     //! What one second of the reconnect delays (1, 2, 4 … 60 s) lasts; the status line still
     //! counts seconds. Tests shorten it.
     int retryUnitMs = 1000;
+    //! A new stream title is shown at most once per this long; the latest one wins.
+    int titleIntervalMs = 250;
 };
 
 //! Plays station streams through GStreamer's playbin, one pipeline per attempt, with
@@ -96,6 +99,7 @@ private:
     void checkProgress();
     void setPhase(PlayerPhase phase);
     void publish();
+    void showWaitingTitle();
 
     GstPlayerOptions m_options;
     QString m_url;
@@ -146,6 +150,7 @@ private:
     QTimer m_watchdog;
     QElapsedTimer m_attemptClock;
     QElapsedTimer m_lastProgress;
+    TitleFeed m_titles;
 };
 
 } // namespace qiravon

@@ -5,6 +5,7 @@
 #include <QEvent>
 #include <QString>
 #include <memory>
+#include <optional>
 
 class QObject;
 
@@ -59,6 +60,9 @@ public:
     [[nodiscard]] qint64 firstAudioNs() const;
     //! Likewise for the second: a synchronising sink takes it only once the pipeline plays.
     [[nodiscard]] qint64 secondAudioNs() const;
+    //! The stream's latest title (at most kMaxRawTitleBytes, uncleaned), if one came since
+    //! the last take; a BusReport of kind TitleWaiting says when to look.
+    [[nodiscard]] std::optional<QString> takeTitle();
 
     //! Waits (bounded) until every pipeline handed to the thread pool has stopped; for exit.
     static void drainTeardowns(int timeoutMs);
