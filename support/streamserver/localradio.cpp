@@ -226,6 +226,8 @@ QByteArray LocalRadio::metadataBlock(Client& client)
     const Stream& stream = *client.stream;
     ++client.blocks;
     ++m_blocks[client.path];
+    if (client.blocks <= stream.icyQuietBlocks)
+        return QByteArray(1, '\0');
     QByteArray title = stream.icyTitle;
     if (stream.icyTitleChanges != 0) {
         const qint64 n = stream.icyTitleChanges < 0

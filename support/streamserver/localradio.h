@@ -38,6 +38,8 @@ public:
         //! The first this many blocks each carry a new title, "<icyTitle> <n>"; later blocks
         //! repeat the last. -1: every block a new one; 0: always `icyTitle` itself.
         int icyTitleChanges = 0;
+        //! The first this many blocks are empty, as a station sends between its titles.
+        int icyQuietBlocks = 0;
     };
 
     explicit LocalRadio(QObject* parent = nullptr);
