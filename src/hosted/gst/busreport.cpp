@@ -72,8 +72,8 @@ std::optional<BusReport> tagReport(GstMessage* message)
     GstTagList* tags = nullptr;
     gst_message_parse_tag(message, &tags);
     // Peeked, not copied, and cut before it is decoded: a station may send a long title with
-    // every block, and each costs only the part that can be shown.
-    // An empty title is a title too: it clears the one shown.
+    // every block, and each costs only the part that can be shown. An empty title is a title
+    // too: it clears the one shown.
     if (gst_tag_list_get_tag_size(tags, GST_TAG_TITLE) > 0) {
         const gchar* title = nullptr;
         gst_tag_list_peek_string_index(tags, GST_TAG_TITLE, 0, &title);

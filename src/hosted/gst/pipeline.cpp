@@ -58,7 +58,7 @@ public:
     std::optional<NetworkScope> scope;
     //! Says once that a source was refused; later refusals of the same attempt add nothing.
     void refuse(const QByteArray& uri);
-    //! Passes on what tags tell; see offerTags() below.
+    //! Hands a tag report on: a bit rate when it changes, a title through `titles`.
     void offerTags(BusReport report);
     //! The latest title, for the player to take at its own pace.
     TitleSlot titles;
