@@ -12,6 +12,8 @@ namespace {
 
 constexpr int kTickMs = 50;
 constexpr int kMetaint = 8192;
+// One length byte counts the block in sixteens: 255 of them, less "StreamTitle='';".
+constexpr int kMaxIcyTitleBytes = 255 * 16 - 15;
 
 QByteArray typeForFile(const QString& name)
 {
@@ -149,8 +151,8 @@ void LocalRadio::respond(Client& client, const QByteArray& rawPath, bool wantsIc
         if (it->contentLength >= 0)
             head += "Content-Length: " + QByteArray::number(it->contentLength) + "\r\n";
         if (wantsIcy && !it->icyTitle.isEmpty()) {
-            client.metaint = client.untilMeta = kMetaint;
-            head += "icy-metaint: " + QByteArray::number(kMetaint) + "\r\n";
+            client.metaint = client.untilMeta = it->icyMetaint > 0 ? it->icyMetaint : kMetaint;
+            head += "icy-metaint: " + QByteArray::number(client.metaint) + "\r\n";
         }
         socket->write(head + "\r\n");
         sendAudio(client, it->burstBytes);
@@ -210,13 +212,34 @@ void LocalRadio::sendAudio(Client& client, qint64 bytes)
         client.sent += n;
         bytes -= n;
         if (client.metaint > 0 && (client.untilMeta -= static_cast<int>(n)) == 0) {
-            out += icyBlock(stream.icyTitle);
+            out += metadataBlock(client);
             client.untilMeta = client.metaint;
         }
     }
     client.socket->write(out);
     if (stream.hangUpAfterBytes >= 0 && client.sent >= stream.hangUpAfterBytes)
         client.socket->disconnectFromHost();
+}
+
+QByteArray LocalRadio::metadataBlock(Client& client)
+{
+    const Stream& stream = *client.stream;
+    ++client.blocks;
+    ++m_blocks[client.path];
+    if (client.blocks <= stream.icyQuietBlocks)
+        return QByteArray(1, '\0');
+    QByteArray title = stream.icyTitle;
+    if (stream.icyTitleChanges != 0) {
+        const qint64 n = stream.icyTitleChanges < 0
+                             ? client.blocks
+                             : qMin<qint64>(client.blocks, stream.icyTitleChanges);
+        title += ' ' + QByteArray::number(n);
+    }
+    const int size = qMin(stream.icyTitleBytes, kMaxIcyTitleBytes);
+    if (title.size() < size)
+        title.append(size - title.size(), '.');
+    title.truncate(kMaxIcyTitleBytes);
+    return icyBlock(title);
 }
 
 } // namespace qiravon::test

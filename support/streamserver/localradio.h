@@ -31,6 +31,15 @@ public:
         qint64 stallAfterBytes = -1;  //!< stop sending (socket kept open) after this many
         qint64 contentLength = -1;    //!< announced as the Content-Length; -1: none, as radios do
         qint64 hangUpAfterBytes = -1; //!< close the connection after this many
+        //! Audio bytes between metadata blocks; 0: 8192, as common servers send.
+        int icyMetaint = 0;
+        //! Each title is padded to this many bytes (at most what one block holds).
+        int icyTitleBytes = 0;
+        //! The first this many blocks each carry a new title, "<icyTitle> <n>"; later blocks
+        //! repeat the last. -1: every block a new one; 0: always `icyTitle` itself.
+        int icyTitleChanges = 0;
+        //! The first this many blocks are empty, as a station sends between its titles.
+        int icyQuietBlocks = 0;
     };
 
     explicit LocalRadio(QObject* parent = nullptr);
@@ -57,6 +66,8 @@ public:
     [[nodiscard]] int requests(const QString& path) const { return m_requests.value(path); }
     //! Connections open now, whatever they asked for.
     [[nodiscard]] qsizetype connections() const { return m_clients.size(); }
+    //! How many ICY metadata blocks went out for each path, over all its connections.
+    [[nodiscard]] qint64 metadataBlocks(const QString& path) const { return m_blocks.value(path); }
 
 private:
     struct File
@@ -74,6 +85,7 @@ private:
         qint64 sent = 0;     //!< audio bytes sent
         int metaint = 0;     //!< 0: no ICY metadata
         int untilMeta = 0;
+        qint64 blocks = 0; //!< metadata blocks sent
     };
 
     void onConnection();
@@ -81,6 +93,7 @@ private:
     void respond(Client& client, const QByteArray& path, bool wantsIcy);
     void pump();
     void sendAudio(Client& client, qint64 bytes);
+    [[nodiscard]] QByteArray metadataBlock(Client& client);
 
     QTcpServer* m_server;
     quint16 m_port = 0;
@@ -91,6 +104,7 @@ private:
     QSet<QString> m_broken;
     QHash<QString, QString> m_dirs;
     QHash<QString, int> m_requests;
+    QHash<QString, qint64> m_blocks;
     QList<Client*> m_clients;
 };
 

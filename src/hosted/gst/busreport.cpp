@@ -1,6 +1,7 @@
 #include "hosted/gst/busreport.h"
 
 #include "hosted/gst/gstptr.h"
+#include "hosted/gst/titlepacing.h"
 
 #include <gst/pbutils/missing-plugins.h>
 
@@ -70,10 +71,13 @@ std::optional<BusReport> tagReport(GstMessage* message)
     report.kind = BusReport::Kind::Tags;
     GstTagList* tags = nullptr;
     gst_message_parse_tag(message, &tags);
-    gchar* title = nullptr;
-    if (gst_tag_list_get_string(tags, GST_TAG_TITLE, &title)) {
-        report.title = QString::fromUtf8(title);
-        g_free(title);
+    // Peeked, not copied, and cut before it is decoded: a station may send a long title with
+    // every block, and each costs only the part that can be shown. An empty title is a title
+    // too: it clears the one shown.
+    if (gst_tag_list_get_tag_size(tags, GST_TAG_TITLE) > 0) {
+        const gchar* title = nullptr;
+        gst_tag_list_peek_string_index(tags, GST_TAG_TITLE, 0, &title);
+        report.title = boundedTitle(title);
     }
     guint bitrate = 0;
     if (gst_tag_list_get_uint(tags, GST_TAG_BITRATE, &bitrate) ||

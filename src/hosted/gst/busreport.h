@@ -23,12 +23,15 @@ struct BusReport
         MissingPlugin, //!< `failure.missingCaps` has no element; `missingPlugin` names it
         HttpHeaders,   //!< `failure.sawResponse`, `httpStatus` and `contentType` of a response
         LocalRefused,  //!< a source would have opened something local; `errorText` names it
+        TitleWaiting,  //!< a title waits in the pipeline (Pipeline::takeTitle); none is sent
+        FaultyStation, //!< the station sends metadata far denser than audio
     };
     Kind kind = Kind::Error;
     int bufferPercent = 0;
     //! EndOfStream: a finite stream's end (an HTTP body read to its Content-Length, an
     //! adaptive playlist's last segment), not a server that hung up.
     bool finite = false;
+    //! At most kMaxRawTitleBytes of the stream's title, as it came.
     std::optional<QString> title;
     int bitrateKbps = 0;
     QString missingPlugin;

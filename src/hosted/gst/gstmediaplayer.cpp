@@ -69,7 +69,8 @@ GstMediaPlayer::GstMediaPlayer(QObject* parent) : GstMediaPlayer(GstPlayerOption
 GstMediaPlayer::GstMediaPlayer(const GstPlayerOptions& options, QObject* parent)
     : IMediaPlayer(parent), m_options(options),
       m_pipelines(new gst::PipelineSlot(this, options.releaseWaitMs, this)),
-      m_fetcher(new PlaylistFetcher(this)), m_probe(new ConnectProbe(this))
+      m_fetcher(new PlaylistFetcher(this)), m_probe(new ConnectProbe(this)),
+      m_titles(options.titleIntervalMs, [this] { showWaitingTitle(); })
 {
     m_options.audioSink = audioSinkFor(options);
     m_fetcher->setTimeout(m_options.playlistTimeoutMs);
@@ -289,6 +290,12 @@ void GstMediaPlayer::handleReport(const gst::BusReport& report)
             << m_work.current << " asked to open " << report.errorText << "; refused";
         attemptFailed(PlayerError::LocalAccess);
         break;
+    case Kind::TitleWaiting:
+        m_titles.wake();
+        break;
+    case Kind::FaultyStation:
+        attemptFailed(PlayerError::FaultyStation);
+        break;
     }
 }
 
@@ -392,7 +399,9 @@ void GstMediaPlayer::attemptFailed(PlayerError error, int httpStatus)
     RetryFacts facts;
     facts.everPlayed = m_work.everPlayed;
     facts.fromPlaylist = m_work.fromPlaylist;
-    facts.refused = error == PlayerError::LocalAccess;
+    // Neither a station that asks for local files nor one that floods its metadata changes
+    // its ways when asked again; reconnecting would only pay the flood's cost once more.
+    facts.refused = error == PlayerError::LocalAccess || error == PlayerError::FaultyStation;
     facts.failedAttempts = m_work.failedAttempts;
     facts.hasNextEntry = hasNextEntry();
     const RetryStep step = nextRetryStep(facts);
@@ -463,6 +472,16 @@ void GstMediaPlayer::checkProgress()
         }
     } else if (m_attemptClock.elapsed() > m_options.connectTimeoutMs) {
         attemptFailed(PlayerError::Timeout);
+    }
+}
+
+void GstMediaPlayer::showWaitingTitle()
+{
+    if (!m_pipeline)
+        return;
+    if (std::optional<QString> title = m_pipeline->takeTitle()) {
+        m_state.title = displayTitle(*title);
+        publish();
     }
 }
 

@@ -4,6 +4,7 @@
 #include "hosted/gst/playlistparser.h"
 #include "hosted/gst/retrypolicy.h"
 #include "hosted/gst/streamfailure.h"
+#include "hosted/gst/titlefeed.h"
 #include "hosted/imediaplayer.h"
 
 #include <QElapsedTimer>
@@ -46,6 +47,8 @@ struct GstPlayerOptions
     //! How long a new pipeline waits for GStreamer to let go of the one before it; past that,
     //! the old one finishes on its own and the new one starts.
     int releaseWaitMs = 5000;
+    //! A new stream title is shown at most once per this long; the latest one wins.
+    int titleIntervalMs = 250;
 };
 
 //! Plays station streams through GStreamer's playbin, one pipeline per attempt, with
@@ -103,6 +106,7 @@ private:
     void checkProgress();
     void setPhase(PlayerPhase phase);
     void publish();
+    void showWaitingTitle();
 
     GstPlayerOptions m_options;
     QString m_url;
@@ -153,6 +157,7 @@ private:
     QTimer m_watchdog;
     QElapsedTimer m_attemptClock;
     QElapsedTimer m_lastProgress;
+    TitleFeed m_titles;
 };
 
 } // namespace qiravon

@@ -2,10 +2,12 @@
 
 #include "hosted/gst/gstptr.h"
 #include "hosted/gst/gstsetup.h"
+#include "hosted/gst/icyprobe.h"
 #include "hosted/gst/log.h"
 #include "hosted/gst/playbintuning.h"
 #include "hosted/gst/sourceguard.h"
 #include "hosted/gst/teardownguard.h"
+#include "hosted/gst/titlepacing.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -15,6 +17,7 @@
 #include <gst/audio/streamvolume.h>
 #include <mutex>
 #include <optional>
+#include <utility>
 
 namespace qiravon::gst {
 
@@ -60,12 +63,17 @@ public:
     std::optional<NetworkScope> scope;
     //! Says once that a source was refused; later refusals of the same attempt add nothing.
     void refuse(const QByteArray& uri);
+    //! Hands a tag report on: a bit rate when it changes, a title through `titles`.
+    void offerTags(BusReport report);
+    //! The latest title, for the player to take at its own pace.
+    TitleSlot titles;
 
 private:
     std::mutex m_mutex;
     QObject* m_target;
     const quint64 m_generation;
     std::atomic<bool> m_refused{false};
+    std::atomic<int> m_bitrateKbps{0}; //!< the last bit rate passed on
 };
 
 namespace {
@@ -114,6 +122,10 @@ GstBusSyncReply onBusMessage(GstBus*, GstMessage* message, gpointer data)
     }
     // Decoded here, on the thread that posted it: the message itself never leaves GStreamer.
     if (std::optional<BusReport> report = decodeBusMessage(message)) {
+        if (report->kind == BusReport::Kind::Tags) {
+            relay->offerTags(std::move(*report));
+            return GST_BUS_DROP;
+        }
         if (report->kind == BusReport::Kind::EndOfStream)
             report->finite = relay->adaptive.load() || relay->bodyComplete.load();
         relay->post(new BusEvent(relay->generation(), std::move(*report)));
@@ -175,6 +187,11 @@ void onSourceSetup(GstElement*, GstElement* source, gpointer data)
                                                        GST_PAD_PROBE_TYPE_BUFFER_LIST |
                                                        GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM),
                           onSourceData, new RelayRef(relay), deleteRelayRef);
+        watchIcyDensity(pad.get(), [relay] {
+            BusReport report;
+            report.kind = BusReport::Kind::FaultyStation;
+            relay->post(new BusEvent(relay->generation(), std::move(report)));
+        });
     }
 }
 
@@ -306,6 +323,20 @@ void Relay::refuse(const QByteArray& uri)
     post(new BusEvent(m_generation, std::move(report)));
 }
 
+void Relay::offerTags(BusReport report)
+{
+    // Each metadata block brings its tags again, and each element on their way posts them
+    // anew: a bit rate crosses only when it changes, and a title only as a wake-up, at most
+    // one on its way at a time, the title itself waiting in the slot.
+    if (report.title && titles.put(*std::exchange(report.title, std::nullopt))) {
+        BusReport wake;
+        wake.kind = BusReport::Kind::TitleWaiting;
+        post(new BusEvent(m_generation, std::move(wake)));
+    }
+    if (report.bitrateKbps > 0 && m_bitrateKbps.exchange(report.bitrateKbps) != report.bitrateKbps)
+        post(new BusEvent(m_generation, std::move(report)));
+}
+
 void Relay::detach()
 {
     std::lock_guard lock(m_mutex);
@@ -423,6 +454,11 @@ quint64 Pipeline::generation() const
 quint64 Pipeline::buffersAtSink() const
 {
     return m_relay->buffers.load();
+}
+
+std::optional<QString> Pipeline::takeTitle()
+{
+    return m_relay->titles.take();
 }
 
 qint64 Pipeline::firstAudioNs() const

@@ -6,6 +6,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QObject;
 
@@ -60,6 +61,9 @@ public:
     [[nodiscard]] qint64 firstAudioNs() const;
     //! Likewise for the second: a synchronising sink takes it only once the pipeline plays.
     [[nodiscard]] qint64 secondAudioNs() const;
+    //! The stream's latest title (at most kMaxRawTitleBytes, uncleaned), if one came since
+    //! the last take; a BusReport of kind TitleWaiting says when to look.
+    [[nodiscard]] std::optional<QString> takeTitle();
 
     //! Runs `done` once GStreamer has let go of this pipeline entirely, on whichever thread
     //! dropped the last reference; set it before the pipeline is destroyed.

@@ -48,6 +48,8 @@ QString errorText(const PlayerState& s)
         return u"无法连接:代理服务器拒绝连接"_s;
     case PlayerError::ProxyNotFound:
         return u"无法连接:找不到代理服务器"_s;
+    case PlayerError::FaultyStation:
+        return u"无法播放:电台发送的数据有误"_s;
     case PlayerError::None:
     case PlayerError::Other:
         break;

@@ -39,6 +39,7 @@ enum class PlayerError
     PlaylistLoop,     //!< the playlist names itself, or playlists nest past the limit
     ProxyRefused,     //!< the proxy server refuses connections
     ProxyNotFound,    //!< the proxy server's name does not resolve
+    FaultyStation,    //!< the station sends metadata far denser than audio
     Other,
 };
 

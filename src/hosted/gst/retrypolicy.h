@@ -11,7 +11,8 @@ struct RetryFacts
 {
     bool everPlayed = false;   //!< the address has played since it was set
     bool fromPlaylist = false; //!< the stream is a playlist's entry; the playlist can be fetched
-    bool refused = false;      //!< a refusal (a local file) that no retry can mend
+    //! A refusal (a local file, a station flooding its metadata) that no retry can mend.
+    bool refused = false;
     //! Failed attempts in a row on this entry since it last played, this one included; 0 when
     //! this attempt played and then dropped.
     int failedAttempts = 0;

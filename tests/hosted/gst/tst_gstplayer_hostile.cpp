@@ -6,6 +6,7 @@
 #include "streamserver/localradio.h"
 #include "streamserver/mediafixtures.h"
 
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <fcntl.h>
@@ -27,6 +28,24 @@ bool fifoHasReader(const QString& path)
         return false; // ENXIO: nobody has it open for reading
     ::close(fd);
     return true;
+}
+
+const QString kFaultyText = u"无法播放:电台发送的数据有误"_s;
+
+//! A station sending ICY metadata every `metaint` audio bytes, each block a new title padded
+//! to `titleBytes`, after `quietBlocks` empty ones.
+LocalRadio::Stream icyStation(const QByteArray& mp3, int metaint, int titleBytes,
+                              int quietBlocks = 0)
+{
+    LocalRadio::Stream station;
+    station.data = mp3;
+    station.contentType = "audio/mpeg";
+    station.icyTitle = u"歌曲"_s.toUtf8();
+    station.icyMetaint = metaint;
+    station.icyTitleBytes = titleBytes;
+    station.icyTitleChanges = -1;
+    station.icyQuietBlocks = quietBlocks;
+    return station;
 }
 
 } // namespace
@@ -67,6 +86,21 @@ private Q_SLOTS:
                             "\">]><playlist><trackList><track><location>http://h/&e;&e;&e;"
                             "</location></track></trackList></playlist>",
                         "application/xspf+xml");
+        const QByteArray mp3 = readFixture(m_media.mp3);
+        // As the issue found it: a 4 KB title after every byte of audio. The server's own
+        // start-up burst is kept small, or it alone would be 16,000 such blocks.
+        LocalRadio::Stream flood = icyStation(mp3, 1, 4065);
+        flood.burstBytes = 64;
+        flood.bytesPerSecond = 2000;
+        m_radio.addStream(u"/flood"_s, flood);
+        m_radio.addStream(u"/dense"_s, icyStation(mp3, 512, 4065));
+        // Plays a few seconds with nothing to say, then floods.
+        m_radio.addStream(u"/turns"_s, icyStation(mp3, 2048, 4065, 24));
+        // A title a block, 31 a second, each one new until the 200th stays.
+        LocalRadio::Stream busy = icyStation(mp3, 512, 0);
+        busy.icyTitleChanges = 200;
+        m_radio.addStream(u"/busy"_s, busy);
+
         m_radio.addRedirect(u"/loop"_s, "/loop");
         m_radio.addRedirect(u"/loop.pls"_s, "/loop.pls");
         m_radio.addFile(u"/self.m3u"_s, "#EXTM3U\n/self.m3u\n", "audio/x-mpegurl");
@@ -124,6 +158,58 @@ private Q_SLOTS:
         auto player = makeTestPlayer();
         player->setURL(m_radio.url(path).toString());
         QTRY_COMPARE_WITH_TIMEOUT(player->status(), text, kPlayTimeoutMs);
+    }
+
+    void stationsFloodingMetadataAreFaulty_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("plays");
+        QTest::newRow("a 4 KB title after every byte") << u"/flood"_s << false;
+        QTest::newRow("a 4 KB title every 512 bytes") << u"/dense"_s << false;
+        QTest::newRow("floods after playing") << u"/turns"_s << true;
+    }
+
+    void stationsFloodingMetadataAreFaulty()
+    {
+        QFETCH(QString, path);
+        QFETCH(bool, plays);
+        auto player = makeTestPlayer();
+        QSignalSpy titles(player.get(), &IMediaPlayer::streamTitleChanged);
+        const qint64 blocksBefore = m_radio.metadataBlocks(path);
+        player->setURL(m_radio.url(path).toString());
+        if (plays)
+            QTRY_COMPARE_WITH_TIMEOUT(player->playbackState(), PlaybackState::Playing,
+                                      kPlayTimeoutMs);
+        // Faulty for good: a reconnect would show "连接中断" instead and pay for the flood
+        // again.
+        QTRY_COMPARE_WITH_TIMEOUT(player->status(), kFaultyText, kPlayTimeoutMs);
+        QCOMPARE(player->playbackState(), PlaybackState::Failed);
+        // Whatever the station sent by then, hardly any of it reached the listeners.
+        const qint64 blocks = m_radio.metadataBlocks(path) - blocksBefore;
+        QVERIFY2(titles.size() * 4 <= 4 + blocks,
+                 qPrintable(u"%1 titles told of %2 blocks"_s.arg(titles.size()).arg(blocks)));
+    }
+
+    void titlesChangingFastArePacedAndTheLatestWins()
+    {
+        GstPlayerOptions options;
+        options.audioSink = u"fakesink sync=true"_s;
+        options.titleIntervalMs = 1000;
+        GstMediaPlayer player(options);
+        QSignalSpy titles(&player, &IMediaPlayer::streamTitleChanged);
+        QSignalSpy statuses(&player, &IMediaPlayer::statusChanged);
+        const qint64 blocksBefore = m_radio.metadataBlocks(u"/busy"_s);
+        player.setURL(m_radio.url(u"/busy"_s).toString());
+        QTRY_COMPARE_WITH_TIMEOUT(player.streamTitle(), u"歌曲 200"_s, kPlayTimeoutMs);
+        QTRY_COMPARE_WITH_TIMEOUT(player.status(), u"正在播放:128K/s 歌曲 200"_s, 5000);
+        // At 31 blocks a second and one title a second shown, a quarter is a wide margin; a
+        // player telling every title tells about as many as there were blocks.
+        const qint64 blocks = m_radio.metadataBlocks(u"/busy"_s) - blocksBefore;
+        QVERIFY(blocks >= 200);
+        QVERIFY2(titles.size() * 4 <= blocks,
+                 qPrintable(u"%1 titles told of %2 blocks"_s.arg(titles.size()).arg(blocks)));
+        QVERIFY2(statuses.size() * 4 <= blocks,
+                 qPrintable(u"%1 statuses told of %2 blocks"_s.arg(statuses.size()).arg(blocks)));
     }
 
 private:
