@@ -39,6 +39,12 @@ enum class PlayerError
     PlaylistLoop,     //!< the playlist names itself, or playlists nest past the limit
     ProxyRefused,     //!< the proxy server refuses connections
     ProxyNotFound,    //!< the proxy server's name does not resolve
+    //! A local file, device or other address that is not on the network; nothing is opened.
+    NotNetworkAddress,
+    //! The TLS server's certificate is not trusted (self-signed, expired, another name).
+    CertificateInvalid,
+    //! The server redirects to a local or inline address, which is not followed.
+    RedirectNotNetwork,
     Other,
 };
 
