@@ -207,9 +207,9 @@ bool openOutput(GstElement* self)
             continue;
         }
         const PadPtr pad{gst_element_get_static_pad(element.get(), "sink")};
-        if (!pad) {
+        if (!pad || !GST_OBJECT_FLAG_IS_SET(element.get(), GST_ELEMENT_FLAG_SINK)) {
             gst_element_set_state(element.get(), GST_STATE_NULL);
-            failures << name + QStringLiteral(": has no sink pad");
+            failures << name + QStringLiteral(": is not an output");
             continue;
         }
         gst_bin_add(GST_BIN(self), element.get()); // the bin takes a reference of its own
@@ -341,6 +341,11 @@ QStringList audioOutputCandidates(const std::function<bool(const QString& factor
         if (const QString factory = QString::fromLatin1(name); installed(factory))
             candidates << factory;
     return candidates;
+}
+
+bool isAudioOutputStuck(const QString& candidate)
+{
+    return isStuck(candidate);
 }
 
 GstElement* makeAudioOutput(const AudioOutputSpec& spec)

@@ -24,6 +24,10 @@ struct AudioOutputSpec
 [[nodiscard]] QStringList
 audioOutputCandidates(const std::function<bool(const QString& factory)>& installed);
 
+//! Whether an output's opening overran its bound and has not come back yet; such an output is
+//! skipped, not waited for again.
+[[nodiscard]] bool isAudioOutputStuck(const QString& candidate);
+
 //! The element to give playbin as its audio sink: a bin that, when it is first readied,
 //! opens the first candidate that opens within the bound and plays through it. When none
 //! does, it posts an error naming each candidate and why, and its state change fails.
