@@ -22,6 +22,43 @@ FailureFacts::Domain domainOf(GQuark domain)
     return FailureFacts::Domain::Other;
 }
 
+static_assert(errorcode::CoreMissingPlugin == GST_CORE_ERROR_MISSING_PLUGIN);
+static_assert(errorcode::ResourceFailed == GST_RESOURCE_ERROR_FAILED);
+static_assert(errorcode::ResourceNotFound == GST_RESOURCE_ERROR_NOT_FOUND);
+static_assert(errorcode::ResourceOpenRead == GST_RESOURCE_ERROR_OPEN_READ);
+static_assert(errorcode::ResourceOpenWrite == GST_RESOURCE_ERROR_OPEN_WRITE);
+static_assert(errorcode::ResourceOpenReadWrite == GST_RESOURCE_ERROR_OPEN_READ_WRITE);
+static_assert(errorcode::ResourceRead == GST_RESOURCE_ERROR_READ);
+static_assert(errorcode::ResourceWrite == GST_RESOURCE_ERROR_WRITE);
+static_assert(errorcode::StreamFailed == GST_STREAM_ERROR_FAILED);
+static_assert(errorcode::StreamTypeNotFound == GST_STREAM_ERROR_TYPE_NOT_FOUND);
+static_assert(errorcode::StreamWrongType == GST_STREAM_ERROR_WRONG_TYPE);
+static_assert(errorcode::StreamCodecNotFound == GST_STREAM_ERROR_CODEC_NOT_FOUND);
+
+// By the element's class, which every element states ("Source/Network", "Sink/Audio",
+// "Codec/Demuxer"). A sink first: playbin's own output bin is "Generic/Bin/Sink". Other
+// bins (uridecodebin is "Generic/Bin/Decoder") speak for what went on inside them.
+ElementKind kindOf(GstObject* raiser)
+{
+    if (!raiser || !GST_IS_ELEMENT(raiser))
+        return ElementKind::Other;
+    const gchar* klass =
+        gst_element_class_get_metadata(GST_ELEMENT_GET_CLASS(raiser), GST_ELEMENT_METADATA_KLASS);
+    if (!klass)
+        return ElementKind::Other;
+    const QByteArrayView k(klass);
+    if (k.contains("Sink"))
+        return ElementKind::Sink;
+    if (k.contains("Source"))
+        return ElementKind::Source;
+    if (k.contains("Bin"))
+        return ElementKind::Other;
+    if (k.contains("Demuxer") || k.contains("Decoder") || k.contains("Parser") ||
+        k.contains("Depayloader"))
+        return ElementKind::Decoder;
+    return ElementKind::Other;
+}
+
 QByteArray headerValue(const GstStructure* headers, const char* wanted)
 {
     const int n = gst_structure_n_fields(headers);
@@ -51,17 +88,10 @@ BusReport errorReport(GstMessage* message)
     report.errorText = QString::fromUtf8(error->message);
     FailureFacts& f = report.failure;
     f.domain = domainOf(error->domain);
-    f.notFound = error->domain == GST_RESOURCE_ERROR && error->code == GST_RESOURCE_ERROR_NOT_FOUND;
+    f.code = error->code;
+    f.raisedBy = kindOf(GST_MESSAGE_SRC(message));
     f.missingPlugin =
         error->domain == GST_CORE_ERROR && error->code == GST_CORE_ERROR_MISSING_PLUGIN;
-    f.outputFailed =
-        error->domain == GST_RESOURCE_ERROR && (error->code == GST_RESOURCE_ERROR_OPEN_WRITE ||
-                                                error->code == GST_RESOURCE_ERROR_OPEN_READ_WRITE ||
-                                                error->code == GST_RESOURCE_ERROR_WRITE);
-    f.typeNotFound =
-        error->domain == GST_STREAM_ERROR && (error->code == GST_STREAM_ERROR_TYPE_NOT_FOUND ||
-                                              error->code == GST_STREAM_ERROR_CODEC_NOT_FOUND ||
-                                              error->code == GST_STREAM_ERROR_WRONG_TYPE);
     return report;
 }
 
@@ -119,6 +149,7 @@ std::optional<BusReport> elementReport(GstMessage* message)
     if (gst_structure_get(s, "response-headers", GST_TYPE_STRUCTURE, &headers, nullptr) &&
         headers) {
         report.failure.contentType = headerValue(headers, "Content-Type");
+        report.failure.location = headerValue(headers, "Location");
         gst_structure_free(headers);
     }
     return report;

@@ -3,6 +3,7 @@
 #include "hosted/gst/systemproxy.h"
 
 #include <QNetworkProxy>
+#include <QSslSocket>
 #include <QTcpSocket>
 #include <QUrl>
 
@@ -15,14 +16,35 @@ ConnectProbe::ConnectProbe(QObject* parent) : QObject(parent)
     connect(&m_timer, &QTimer::timeout, this, [this] { finish(PlayerError::Timeout); });
 }
 
+namespace {
+
+int defaultPort(const QString& scheme)
+{
+    const QString s = scheme.toLower();
+    if (s == u"https" || s == u"rtmps")
+        return 443;
+    if (s == u"rtsp" || s == u"rtspt")
+        return 554;
+    if (s == u"rtsps")
+        return 322;
+    if (s == u"rtmp" || s == u"rtmpt")
+        return 1935;
+    return 80;
+}
+
+} // namespace
+
 void ConnectProbe::start(const QUrl& url)
 {
     cancel();
-    m_socket = new QTcpSocket(this);
-    const int defaultPort =
-        url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0 ? 443 : 80;
     QString host = url.host();
-    int port = url.port(defaultPort);
+    int port = url.port(defaultPort(url.scheme()));
+    // The HTTP source reports a certificate it distrusts as it reports a silent server: only
+    // a handshake of our own tells them apart.
+    const bool tls = url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0 &&
+                     QSslSocket::supportsSsl();
+    QSslSocket* tlsSocket = tls ? new QSslSocket(this) : nullptr;
+    m_socket = tlsSocket ? tlsSocket : new QTcpSocket(this);
     bool viaHttpProxy = false;
     const QNetworkProxy proxy = SystemProxy::forUrl(url);
     switch (proxy.type()) {
@@ -42,7 +64,15 @@ void ConnectProbe::start(const QUrl& url)
         m_socket->setProxy(QNetworkProxy::NoProxy);
         break;
     }
-    connect(m_socket, &QTcpSocket::connected, this, [this] { finish(PlayerError::Timeout); });
+    if (tlsSocket && !viaHttpProxy) {
+        // Connected and encrypted, the server still never answered the request.
+        connect(tlsSocket, &QSslSocket::encrypted, this, [this] { finish(PlayerError::Timeout); });
+        connect(tlsSocket, &QSslSocket::sslErrors, this, [this](const QList<QSslError>& errors) {
+            finish(errors.isEmpty() ? PlayerError::Timeout : PlayerError::CertificateInvalid);
+        });
+    } else {
+        connect(m_socket, &QTcpSocket::connected, this, [this] { finish(PlayerError::Timeout); });
+    }
     connect(m_socket, &QTcpSocket::errorOccurred, this,
             [this, viaHttpProxy](QAbstractSocket::SocketError e) {
                 switch (e) {
@@ -63,7 +93,10 @@ void ConnectProbe::start(const QUrl& url)
                     break;
                 }
             });
-    m_socket->connectToHost(host, static_cast<quint16>(port));
+    if (tlsSocket && !viaHttpProxy)
+        tlsSocket->connectToHostEncrypted(host, static_cast<quint16>(port), url.host());
+    else
+        m_socket->connectToHost(host, static_cast<quint16>(port));
     m_timer.start();
 }
 

@@ -24,8 +24,9 @@ public:
     void cancel();
 
 Q_SIGNALS:
-    //! Refused, HostNotFound, ProxyRefused, ProxyNotFound or Timeout; Timeout also when the
-    //! connection succeeds, since the server then accepted but never answered the request.
+    //! Refused, HostNotFound, ProxyRefused, ProxyNotFound, CertificateInvalid (an https
+    //! server whose certificate is not trusted) or Timeout; Timeout also when the connection
+    //! succeeds, since the server then accepted but never answered the request.
     void finished(qiravon::PlayerError error);
 
 private:

@@ -6,6 +6,7 @@
 #include "hosted/gst/pipeline.h"
 #include "hosted/gst/pipelineslot.h"
 #include "hosted/gst/playlistfetcher.h"
+#include "hosted/gst/stationaddress.h"
 #include "hosted/gst/streamtitle.h"
 
 #include <QtGlobal>
@@ -25,12 +26,6 @@ bool isHttp(const QUrl& url)
     return scheme == u"http"_s || scheme == u"https"_s;
 }
 
-bool isMms(const QUrl& url)
-{
-    const QString scheme = url.scheme().toLower();
-    return scheme == u"mms"_s || scheme == u"mmsh"_s || scheme == u"mmst"_s || scheme == u"mmsu"_s;
-}
-
 bool isPlaylistName(PlaylistKind kind)
 {
     return kind != PlaylistKind::None && kind != PlaylistKind::Hls;
@@ -40,8 +35,7 @@ QString audioSinkFor(const GstPlayerOptions& options)
 {
     if (!options.audioSink.isEmpty())
         return options.audioSink;
-    const QString fromEnv = qEnvironmentVariable("QIRAVON_AUDIO_SINK");
-    return fromEnv.isEmpty() ? u"autoaudiosink"_s : fromEnv;
+    return qEnvironmentVariable("QIRAVON_AUDIO_SINK");
 }
 
 PlaybackState playbackStateFor(PlayerPhase phase)
@@ -114,21 +108,18 @@ void GstMediaPlayer::setURL(const QString& url)
         setPhase(PlayerPhase::Stopped);
         return;
     }
-    QUrl address(text, QUrl::TolerantMode);
-    if (address.scheme().isEmpty() && text.startsWith(u'/'))
-        address = QUrl::fromLocalFile(text);
-    if (isMms(address)) {
-        m_state.error = PlayerError::MmsUnsupported;
+    // Checked before anything is made: a catalogue line or a dropped file naming a local
+    // file, device or descriptor would otherwise be opened by GStreamer as readily as a URL.
+    const StationAddress station = checkStationAddress(text);
+    if (station.error != PlayerError::None) {
+        qCWarning(lcPlayer).nospace()
+            << "refused to open " << text.left(200) << ": not a playable station address";
+        m_state.error = station.error;
         setPhase(PlayerPhase::Failed);
         return;
     }
-    if (!address.isValid() || address.scheme().isEmpty()) {
-        m_state.error = PlayerError::InvalidAddress;
-        setPhase(PlayerPhase::Failed);
-        return;
-    }
-    m_work.address = address;
-    openAddress(address);
+    m_work.address = station.url;
+    openAddress(station.url);
 }
 
 void GstMediaPlayer::setVolume(int volume)
@@ -139,21 +130,21 @@ void GstMediaPlayer::setVolume(int volume)
 
 qint64 GstMediaPlayer::firstAudioNs() const
 {
-    const gst::Pipeline* pipeline = m_pipelines->pipeline();
+    gst::Pipeline* pipeline = m_pipelines->pipeline();
     return pipeline ? pipeline->firstAudioNs() : -1;
 }
 
 qint64 GstMediaPlayer::secondAudioNs() const
 {
-    const gst::Pipeline* pipeline = m_pipelines->pipeline();
+    gst::Pipeline* pipeline = m_pipelines->pipeline();
     return pipeline ? pipeline->secondAudioNs() : -1;
 }
 
 void GstMediaPlayer::openAddress(const QUrl& url)
 {
     m_work.current = url;
-    if (isMms(url)) {
-        attemptFailed(PlayerError::MmsUnsupported);
+    if (const PlayerError refused = stationAddressError(url); refused != PlayerError::None) {
+        attemptFailed(refused);
         return;
     }
     // Reached again from a playlist: the playlist names itself, or one that names it.
@@ -205,9 +196,11 @@ void GstMediaPlayer::startAttempt(const QUrl& url)
     qCDebug(lcPlayer) << "opening" << url;
     // Made at once, or once the pipeline before is released; either way this attempt is
     // connecting from now on, and its clock runs.
-    if (m_pipelines->open({++m_generation, QString::fromUtf8(url.toEncoded()), m_options.audioSink,
-                           m_volume, m_options.answerWaitMs}) ==
-        gst::PipelineSlot::Opened::Failed) {
+    const gst::AudioOutputSpec output{
+        m_options.audioSink.isEmpty() ? QStringList() : QStringList{m_options.audioSink},
+        m_options.outputOpenTimeoutMs};
+    if (m_pipelines->open({++m_generation, QString::fromUtf8(url.toEncoded()), output, m_volume,
+                           m_options.answerWaitMs}) == gst::PipelineSlot::Opened::Failed) {
         pipelineNotMade();
         return;
     }
@@ -284,6 +277,7 @@ void GstMediaPlayer::handleReport(const gst::BusReport& report)
             facts.httpStatus = report.failure.httpStatus;
         }
         facts.contentType = report.failure.contentType;
+        facts.location = report.failure.location;
         break;
     case Kind::LocalRefused:
         qCWarning(lcPlayer).nospace()
@@ -306,10 +300,9 @@ void GstMediaPlayer::onError(const gst::BusReport& report)
     FailureFacts& facts = m_attempt.facts;
     const FailureFacts& told = report.failure;
     facts.domain = told.domain;
-    facts.notFound = facts.notFound || told.notFound;
+    facts.code = told.code;
+    facts.raisedBy = told.raisedBy;
     facts.missingPlugin = facts.missingPlugin || told.missingPlugin;
-    facts.outputFailed = facts.outputFailed || told.outputFailed;
-    facts.typeNotFound = facts.typeNotFound || told.typeNotFound;
     const FailureFacts failed = facts;
     dropPipeline();
     const FailureVerdict verdict = classifyFailure(failed);
@@ -477,9 +470,10 @@ void GstMediaPlayer::checkProgress()
 
 void GstMediaPlayer::showWaitingTitle()
 {
-    if (!m_pipeline)
+    gst::Pipeline* pipeline = m_pipelines->pipeline();
+    if (!pipeline)
         return;
-    if (std::optional<QString> title = m_pipeline->takeTitle()) {
+    if (std::optional<QString> title = pipeline->takeTitle()) {
         m_state.title = displayTitle(*title);
         publish();
     }

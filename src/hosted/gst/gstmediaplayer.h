@@ -28,9 +28,11 @@ struct PlaylistResult;
 //! Knobs that tests and measurements turn; the defaults are what users get.
 struct GstPlayerOptions
 {
-    //! Element name or bin description of the output; empty: $QIRAVON_AUDIO_SINK, else
-    //! autoaudiosink.
+    //! Element name or bin description of the output; empty: $QIRAVON_AUDIO_SINK, else the
+    //! desktop's sound server or the sound device, whichever opens first.
     QString audioSink;
+    //! How long each audio output may take to open before the next is tried.
+    int outputOpenTimeoutMs = 3000;
     //! No audio reaching the output for this long, once playing, counts as a dropped stream.
     int stallTimeoutMs = 8000;
     //! No audio this long after opening an address counts as a failure to connect.

@@ -1,5 +1,6 @@
 #include "hosted/gst/pipeline.h"
 
+#include "hosted/gst/audiooutput.h"
 #include "hosted/gst/gstptr.h"
 #include "hosted/gst/gstsetup.h"
 #include "hosted/gst/icyprobe.h"
@@ -235,44 +236,6 @@ GstPadProbeReturn onSinkBuffer(GstPad* pad, GstPadProbeInfo* info, gpointer data
     return GST_PAD_PROBE_OK;
 }
 
-bool hasTsOffset(GstElement* element)
-{
-    return g_object_class_find_property(G_OBJECT_GET_CLASS(element), "ts-offset") != nullptr;
-}
-
-// autoaudiosink and plain sinks have ts-offset themselves; a bin from a description has it
-// on the sink inside.
-GstElement* findSyncElement(GstElement* sink)
-{
-    if (hasTsOffset(sink) || !GST_IS_BIN(sink))
-        return hasTsOffset(sink) ? GST_ELEMENT(gst_object_ref(sink)) : nullptr;
-    GstIterator* it = gst_bin_iterate_sinks(GST_BIN(sink));
-    GValue item = G_VALUE_INIT;
-    GstElement* found = nullptr;
-    while (!found && gst_iterator_next(it, &item) == GST_ITERATOR_OK) {
-        auto* element = GST_ELEMENT(g_value_get_object(&item));
-        if (hasTsOffset(element))
-            found = GST_ELEMENT(gst_object_ref(element));
-        g_value_reset(&item);
-    }
-    g_value_unset(&item);
-    gst_iterator_free(it);
-    return found;
-}
-
-GstElement* makeSink(const QString& description)
-{
-    const QByteArray text = description.toUtf8();
-    if (GstElement* sink = gst_element_factory_make(text.constData(), nullptr))
-        return sink;
-    // A description such as "fakesink sync=true" for tests and measurements.
-    GError* error = nullptr;
-    GstElement* bin = gst_parse_bin_from_description(text.constData(), TRUE, &error);
-    if (error)
-        g_error_free(error);
-    return bin;
-}
-
 double linearVolume(int volume)
 {
     // The cubic scale makes equal steps of the slider sound like equal steps of loudness.
@@ -344,7 +307,7 @@ void Relay::detach()
 }
 
 Pipeline::Pipeline(QObject* target, quint64 generation, const QString& uri,
-                   const QString& sinkDescription, int volume)
+                   const AudioOutputSpec& output, int volume)
     : m_relay(std::make_shared<Relay>(target, generation))
 {
     // The window's process sets GStreamer up in the background; a station played before that
@@ -356,11 +319,8 @@ Pipeline::Pipeline(QObject* target, quint64 generation, const QString& uri,
         return;
     }
     ElementPtr owned{GST_ELEMENT(gst_object_ref_sink(playbin))};
-    GstElement* sink = makeSink(sinkDescription);
-    if (!sink) {
-        qCWarning(lcPlayer, "cannot make the audio output %ls", qUtf16Printable(sinkDescription));
-        return;
-    }
+    // Chosen and opened only when playbin readies it, on a streaming thread, with a bound.
+    GstElement* sink = makeAudioOutput(output);
     m_playbin = owned.release();
     countWhileAlive(m_playbin);
     // Audio only: a radio has nothing to show, and no video sink means no window.
@@ -369,7 +329,8 @@ Pipeline::Pipeline(QObject* target, quint64 generation, const QString& uri,
 
     limitNetworkQueue(m_playbin);
 
-    m_relay->syncElement.reset(findSyncElement(sink));
+    // The output carries the offset of whatever it opens.
+    m_relay->syncElement.reset(GST_ELEMENT(gst_object_ref(sink)));
     if (PadPtr pad{gst_element_get_static_pad(sink, "sink")}) {
         gst_pad_add_probe(pad.get(), GST_PAD_PROBE_TYPE_BUFFER, onSinkBuffer, new RelayRef(m_relay),
                           deleteRelayRef);

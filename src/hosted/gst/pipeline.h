@@ -1,5 +1,6 @@
 #pragma once
 
+#include "hosted/gst/audiooutput.h"
 #include "hosted/gst/busreport.h"
 
 #include <QEvent>
@@ -43,14 +44,13 @@ class Relay;
 class Pipeline
 {
 public:
-    //! `sinkDescription` is an element name or a gst-launch bin description.
-    Pipeline(QObject* target, quint64 generation, const QString& uri,
-             const QString& sinkDescription, int volume);
+    Pipeline(QObject* target, quint64 generation, const QString& uri, const AudioOutputSpec& output,
+             int volume);
     ~Pipeline();
     Pipeline(const Pipeline&) = delete;
     Pipeline& operator=(const Pipeline&) = delete;
 
-    //! False when playbin or the sink could not be made; nothing will then be posted.
+    //! False when playbin could not be made; nothing will then be posted.
     [[nodiscard]] bool isValid() const { return m_playbin != nullptr; }
     void start();
     void setVolume(int volume);

@@ -100,7 +100,7 @@ void PipelineSlot::setVolume(int volume)
 bool PipelineSlot::make(const Request& request)
 {
     auto pipeline = std::make_unique<Pipeline>(m_target, request.generation, request.uri,
-                                               request.sinkDescription, request.volume);
+                                               request.output, request.volume);
     if (!pipeline->isValid())
         return false;
     pipeline->setAnswerWait(request.answerWaitMs);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "hosted/gst/audiooutput.h"
+
 #include <QObject>
 #include <QString>
 #include <QTimer>
@@ -23,7 +25,7 @@ public:
     {
         quint64 generation = 0;
         QString uri;
-        QString sinkDescription;
+        AudioOutputSpec output;
         int volume = 0;
         //! How long a dropped source still waiting for its first data is let wait for it.
         int answerWaitMs = 0;

@@ -50,6 +50,12 @@ QString errorText(const PlayerState& s)
         return u"无法连接:找不到代理服务器"_s;
     case PlayerError::FaultyStation:
         return u"无法播放:电台发送的数据有误"_s;
+    case PlayerError::NotNetworkAddress:
+        return u"无法播放:电台地址不是网络地址"_s;
+    case PlayerError::CertificateInvalid:
+        return u"无法连接:服务器证书无效"_s;
+    case PlayerError::RedirectNotNetwork:
+        return u"无法播放:电台重定向到非网络地址"_s;
     case PlayerError::None:
     case PlayerError::Other:
         break;

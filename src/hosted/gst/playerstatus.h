@@ -40,6 +40,12 @@ enum class PlayerError
     ProxyRefused,     //!< the proxy server refuses connections
     ProxyNotFound,    //!< the proxy server's name does not resolve
     FaultyStation,    //!< the station sends metadata far denser than audio
+    //! A local file, device or other address that is not on the network; nothing is opened.
+    NotNetworkAddress,
+    //! The TLS server's certificate is not trusted (self-signed, expired, another name).
+    CertificateInvalid,
+    //! The server redirects to a local or inline address, which is not followed.
+    RedirectNotNetwork,
     Other,
 };
 

@@ -1,20 +1,11 @@
 #include "hosted/gst/playlistentries.h"
 
 #include "hosted/gst/playlistparser.h"
+#include "hosted/gst/stationaddress.h"
 
 namespace qiravon::playlist {
 
 namespace {
-
-bool isAllowedScheme(QByteArrayView scheme)
-{
-    static constexpr const char* allowed[] = {"http", "https", "mms", "mmsh",
-                                              "mmst", "rtsp",  "rtmp"};
-    for (const char* name : allowed)
-        if (scheme.compare(QByteArrayView(name), Qt::CaseInsensitive) == 0)
-            return true;
-    return false;
-}
 
 // The scheme an entry names, if any, found without building a URL: a hostile playlist of
 // thousands of refused entries then costs a scan, not thousands of parses.
@@ -63,7 +54,7 @@ QUrl entryUrl(QByteArrayView raw, const QUrl& base, qsizetype& parsed)
         if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
             return {};
     if (const QByteArrayView scheme = schemeOf(raw); !scheme.isEmpty()) {
-        if (!isAllowedScheme(scheme) || !mayHaveHost(raw.sliced(scheme.size() + 1)))
+        if (!isStationScheme(scheme) || !mayHaveHost(raw.sliced(scheme.size() + 1)))
             return {};
     }
     ++parsed;
@@ -72,7 +63,7 @@ QUrl entryUrl(QByteArrayView raw, const QUrl& base, qsizetype& parsed)
     QUrl url = QUrl::fromEncoded(encoded, QUrl::TolerantMode);
     if (url.isRelative())
         url = base.resolved(url);
-    if (!url.isValid() || !isAllowedScheme(url.scheme().toLatin1()) || url.host().isEmpty())
+    if (!url.isValid() || !isStationScheme(url.scheme().toLatin1()) || url.host().isEmpty())
         return {};
     return url;
 }

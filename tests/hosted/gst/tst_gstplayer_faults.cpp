@@ -8,12 +8,58 @@
 
 #include <QFile>
 #include <QSignalSpy>
+#include <QSslCertificate>
+#include <QSslKey>
+#include <QSslSocket>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
 using namespace qiravon;
 using namespace qiravon::test;
+
+namespace {
+
+// Made once with openssl for 127.0.0.1 and signed by itself, as a server set up in a hurry is.
+constexpr char kSelfSignedCertificate[] = R"(-----BEGIN CERTIFICATE-----
+MIIBkTCCATagAwIBAgIUDWrEFxHdO6JwioxxRRVPLBYGH/0wCgYIKoZIzj0EAwIw
+FDESMBAGA1UEAwwJMTI3LjAuMC4xMCAXDTI2MTIxMTE3NTUwMloYDzIxMjYxMTE3
+MTc1NTAyWjAUMRIwEAYDVQQDDAkxMjcuMC4wLjEwWTATBgcqhkjOPQIBBggqhkjO
+PQMBBwNCAAQmz3pbeYT+8FLZ35X9gzzkNZvBvd/7/wto/zDMLGesVgOK7GrpVZdM
+uZkk7ZhI6fpdctFbrKpfAafuKFgGFiWCo2QwYjAdBgNVHQ4EFgQUy8if5j1xl3ww
+4lI2oRjMn5EcKmYwHwYDVR0jBBgwFoAUy8if5j1xl3ww4lI2oRjMn5EcKmYwDwYD
+VR0TAQH/BAUwAwEB/zAPBgNVHREECDAGhwR/AAABMAoGCCqGSM49BAMCA0kAMEYC
+IQDVClLdQRn0Dn3WlxNws6ugnSgHtXTEg1vXkDu+ys9XggIhAL17CPArfhW70DET
+Ekj4bykxZxnzwBVcyl7BNx7tD6lN
+-----END CERTIFICATE-----
+)";
+constexpr char kSelfSignedKey[] = R"(-----BEGIN PRIVATE KEY-----
+MIGHAgEAMBMGByqGSM49AgEGCCqGSM49AwEHBG0wawIBAQQgj0KpdMdX7IEHnlp7
+YYMCRQBota1V0kNt+cT+pzc/YrGhRANCAAQmz3pbeYT+8FLZ35X9gzzkNZvBvd/7
+/wto/zDMLGesVgOK7GrpVZdMuZkk7ZhI6fpdctFbrKpfAafuKFgGFiWC
+-----END PRIVATE KEY-----
+)";
+
+//! Offers TLS with the certificate above on every connection, and nothing else.
+class SelfSignedServer final : public QTcpServer
+{
+protected:
+    void incomingConnection(qintptr descriptor) override
+    {
+        auto* socket = new QSslSocket(this);
+        if (!socket->setSocketDescriptor(descriptor)) {
+            delete socket;
+            return;
+        }
+        socket->setLocalCertificate(QSslCertificate(QByteArray(kSelfSignedCertificate)));
+        socket->setPrivateKey(QSslKey(QByteArray(kSelfSignedKey), QSsl::Ec));
+        connect(socket, &QSslSocket::disconnected, socket, &QObject::deleteLater);
+        socket->startServerEncryption();
+    }
+};
+
+} // namespace
 
 class TestGstPlayerFaults : public QObject
 {
@@ -54,6 +100,7 @@ private Q_SLOTS:
             many += "/dead" + QByteArray::number(i) + "\n";
         m_radio.addFile(u"/many.m3u"_s, many, "audio/x-mpegurl");
         QVERIFY(m_radio.start());
+        QVERIFY(m_tls.listen(QHostAddress::LocalHost));
     }
 
     void failuresGetAClearText_data()
@@ -70,6 +117,12 @@ private Q_SLOTS:
             << m_radio.url(u"/noise"_s).toString() << u"无法播放:不支持的流格式"_s;
         QTest::newRow("empty playlist")
             << m_radio.url(u"/empty.pls"_s).toString() << u"无法播放:播放列表里没有可用的地址"_s;
+        // A source's refusal, not the sound device's, whatever GStreamer's code says.
+        QTest::newRow("refused rtsp")
+            << u"rtsp://127.0.0.1:%1/radio"_s.arg(freePort()) << u"无法连接:服务器拒绝连接"_s;
+        QTest::newRow("self-signed certificate")
+            << u"https://127.0.0.1:%1/radio"_s.arg(m_tls.serverPort())
+            << u"无法连接:服务器证书无效"_s;
         QTest::newRow("mms") << u"mms://media.example/live"_s << u"无法播放:不支持 mms:// 地址"_s;
         QTest::newRow("not an address") << u"电台"_s << u"无法播放:电台地址无效"_s;
         QTest::newRow("empty address") << QString() << u"已停止"_s;
@@ -225,6 +278,7 @@ private:
     MediaFixtures m_media;
     QByteArray m_mp3;
     LocalRadio m_radio;
+    SelfSignedServer m_tls;
 };
 
 QTEST_GUILESS_MAIN(TestGstPlayerFaults)

@@ -102,6 +102,8 @@ private Q_SLOTS:
         m_radio.addStream(u"/busy"_s, busy);
 
         m_radio.addRedirect(u"/loop"_s, "/loop");
+        m_radio.addRedirect(u"/tofile"_s, fifo);
+        m_radio.addRedirect(u"/todata"_s, "data:audio/mpeg;base64,//uQZAAAAAAAAAAAAAAAAAAAAAAA");
         m_radio.addRedirect(u"/loop.pls"_s, "/loop.pls");
         m_radio.addFile(u"/self.m3u"_s, "#EXTM3U\n/self.m3u\n", "audio/x-mpegurl");
         m_radio.addFile(u"/selfish"_s,
@@ -135,6 +137,32 @@ private Q_SLOTS:
         QVERIFY2(!fifoHasReader(m_fifo), "the player opened the FIFO");
     }
 
+    // As a catalogue line, a station added by hand or a dropped file may name them.
+    void localAddressesAreNeverOpened_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::newRow("file URL of a FIFO") << QUrl::fromLocalFile(m_fifo).toString();
+        QTest::newRow("path of a FIFO") << m_fifo;
+        QTest::newRow("device path") << u"/dev/zero"_s;
+        QTest::newRow("descriptor") << u"fd://0"_s;
+        QTest::newRow("test source") << u"testbin://audio"_s;
+        QTest::newRow("inline data") << u"data:audio/mpeg;base64,//uQZAAAAAAAAAAAAAAAAAAAAAAA"_s;
+    }
+
+    void localAddressesAreNeverOpened()
+    {
+        QFETCH(QString, address);
+        auto player = makeTestPlayer();
+        QSignalSpy texts(player.get(), &IMediaPlayer::statusChanged);
+        player->setURL(address);
+        // Said at once: nothing was made that could have opened it.
+        QCOMPARE(player->status(), u"无法播放:电台地址不是网络地址"_s);
+        QCOMPARE(texts.size(), 1);
+        QCOMPARE(player->playbackState(), PlaybackState::Failed);
+        player.reset();
+        QVERIFY2(!fifoHasReader(m_fifo), "the player opened the FIFO");
+    }
+
     void failuresOfTheirOwnKindSaySo_data()
     {
         QTest::addColumn<QString>("path");
@@ -145,6 +173,10 @@ private Q_SLOTS:
             << u"/loop"_s << u"无法播放:电台地址循环重定向"_s;
         QTest::newRow("playlist redirected in a circle")
             << u"/loop.pls"_s << u"无法播放:电台地址循环重定向"_s;
+        QTest::newRow("stream redirected to a local file")
+            << u"/tofile"_s << u"无法播放:电台重定向到非网络地址"_s;
+        QTest::newRow("stream redirected to inline data")
+            << u"/todata"_s << u"无法播放:电台重定向到非网络地址"_s;
         QTest::newRow("playlist naming itself")
             << u"/self.m3u"_s << u"无法播放:播放列表循环引用自身"_s;
         QTest::newRow("playlist known by its type naming itself")

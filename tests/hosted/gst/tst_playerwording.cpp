@@ -1,6 +1,8 @@
+#include "hosted/gst/audiooutput.h"
 #include "hosted/gst/playerstatus.h"
 #include "hosted/gst/retrypolicy.h"
 #include "hosted/gst/sourceguard.h"
+#include "hosted/gst/stationaddress.h"
 #include "hosted/gst/streamfailure.h"
 #include "hosted/gst/streamtitle.h"
 
@@ -224,6 +226,180 @@ private Q_SLOTS:
     {
         QFETCH(QByteArray, uri);
         QTEST(gst::isNetworkUri(uri), "network");
+    }
+
+    void onlyNetworkAddressesAreStations_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<PlayerError>("error");
+        using E = PlayerError;
+        QTest::newRow("http") << u"http://radio.example:8000/live"_s << E::None;
+        QTest::newRow("https, upper case") << u"HTTPS://radio.example/live.m3u8"_s << E::None;
+        QTest::newRow("rtsp") << u"rtsp://radio.example/live"_s << E::None;
+        QTest::newRow("rtmp") << u"rtmp://radio.example/app/live"_s << E::None;
+        QTest::newRow("mms keeps its own text")
+            << u"mms://radio.example/live"_s << E::MmsUnsupported;
+        QTest::newRow("mmsh") << u"mmsh://radio.example/live"_s << E::MmsUnsupported;
+        QTest::newRow("file") << u"file:///etc/shadow"_s << E::NotNetworkAddress;
+        QTest::newRow("FILE upper case") << u"FILE:///etc/shadow"_s << E::NotNetworkAddress;
+        QTest::newRow("bare path") << u"/dev/zero"_s << E::NotNetworkAddress;
+        QTest::newRow("home path") << u"~/music/a.mp3"_s << E::NotNetworkAddress;
+        QTest::newRow("relative path") << u"./a.mp3"_s << E::NotNetworkAddress;
+        QTest::newRow("descriptor") << u"fd://0"_s << E::NotNetworkAddress;
+        QTest::newRow("test source") << u"testbin://audio"_s << E::NotNetworkAddress;
+        QTest::newRow("inline data") << u"data:audio/mpeg;base64,AAAA"_s << E::NotNetworkAddress;
+        QTest::newRow("application source") << u"appsrc://"_s << E::NotNetworkAddress;
+        QTest::newRow("video device") << u"v4l2:///dev/video0"_s << E::NotNetworkAddress;
+        QTest::newRow("audio CD") << u"cdda://1"_s << E::NotNetworkAddress;
+        QTest::newRow("icy is not a station scheme")
+            << u"icy://radio.example/"_s << E::NotNetworkAddress;
+        QTest::newRow("a scheme that only starts like one")
+            << u"httpx://radio.example/"_s << E::NotNetworkAddress;
+        QTest::newRow("http without a host") << u"http:///etc/passwd"_s << E::InvalidAddress;
+        QTest::newRow("http without slashes") << u"http:radio"_s << E::InvalidAddress;
+        QTest::newRow("no scheme") << u"radio.example/live"_s << E::InvalidAddress;
+        QTest::newRow("words") << u"电台"_s << E::InvalidAddress;
+        QTest::newRow("longer than any station's")
+            << u"http://radio.example/"_s + QString(kMaxStationAddressChars, u'a')
+            << E::InvalidAddress;
+    }
+
+    void onlyNetworkAddressesAreStations()
+    {
+        QFETCH(QString, address);
+        QFETCH(PlayerError, error);
+        const StationAddress station = checkStationAddress(address);
+        QCOMPARE(station.error, error);
+        QCOMPARE(station.url.isEmpty(), error != PlayerError::None);
+    }
+
+    void theOutputOrderPrefersTheSoundServer_data()
+    {
+        QTest::addColumn<QStringList>("installed");
+        QTest::addColumn<QStringList>("tried");
+        const QString pulse = u"pulsesink"_s;
+        const QString pipewire = u"pipewiresink"_s;
+        const QString alsa = u"alsasink"_s;
+        QTest::newRow("everything installed")
+            << QStringList{u"fakesink"_s, u"jackaudiosink"_s, alsa,  u"osssink"_s,
+                           pipewire,      u"autoaudiosink"_s, pulse, u"fakeaudiosink"_s}
+            << QStringList{pulse, pipewire, alsa};
+        QTest::newRow("PipeWire without its PulseAudio server")
+            << QStringList{alsa, pipewire} << QStringList{pipewire, alsa};
+        QTest::newRow("only the device")
+            << QStringList{u"jackaudiosink"_s, alsa} << QStringList{alsa};
+        // Better no output, and a clear status, than one that swallows audio in silence.
+        QTest::newRow("nothing that plays")
+            << QStringList{u"fakesink"_s,      u"fakeaudiosink"_s, u"autoaudiosink"_s,
+                           u"jackaudiosink"_s, u"osssink"_s,       u"oss4sink"_s}
+            << QStringList{};
+    }
+
+    void theOutputOrderPrefersTheSoundServer()
+    {
+        QFETCH(QStringList, installed);
+        QTEST(gst::audioOutputCandidates(
+                  [&installed](const QString& factory) { return installed.contains(factory); }),
+              "tried");
+    }
+
+    // Who raised an error decides what it means: the same GStreamer code is a refused server
+    // from a source and a missing sound device from a sink.
+    void errorsAreNamedByWhatRaisedThem_data()
+    {
+        QTest::addColumn<ElementKind>("kind");
+        QTest::addColumn<FailureFacts::Domain>("domain");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<bool>("isHttp");
+        QTest::addColumn<int>("httpStatus");
+        QTest::addColumn<QByteArray>("location");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("diagnose");
+        using K = ElementKind;
+        using D = FailureFacts::Domain;
+        namespace c = errorcode;
+        const QString output = u"无法播放:打不开声音设备"_s;
+        const QString refused = u"无法连接:服务器拒绝连接"_s;
+        const QString away = u"无法播放:电台重定向到非网络地址"_s;
+        const QString loop = u"无法播放:电台地址循环重定向"_s;
+        QTest::newRow("sound server refused, before the HTTP answer")
+            << K::Sink << D::Resource << c::ResourceFailed << true << 0 << QByteArray() << output
+            << false;
+        QTest::newRow("missing sound device") << K::Sink << D::Resource << c::ResourceNotFound
+                                              << false << 0 << QByteArray() << output << false;
+        QTest::newRow("device that cannot be written")
+            << K::Sink << D::Resource << c::ResourceOpenWrite << true << 200 << QByteArray()
+            << output << false;
+        QTest::newRow("playbin's output bin")
+            << K::Sink << D::Core << 4 << true << 200 << QByteArray() << output << false;
+        QTest::newRow("refused RTSP server") << K::Source << D::Resource << c::ResourceOpenReadWrite
+                                             << false << 0 << QByteArray() << refused << true;
+        QTest::newRow("RTMP source that cannot connect")
+            << K::Source << D::Resource << c::ResourceOpenRead << false << 0 << QByteArray()
+            << refused << true;
+        QTest::newRow("RTSP 404") << K::Source << D::Resource << c::ResourceNotFound << false << 0
+                                  << QByteArray() << u"无法播放:电台地址不存在(404)"_s << false;
+        QTest::newRow("an unknown element that cannot write")
+            << K::Other << D::Resource << c::ResourceOpenReadWrite << false << 0 << QByteArray()
+            << u"无法播放:播放出错"_s << false;
+        QTest::newRow("no HTTP answer, as with a distrusted certificate")
+            << K::Source << D::Stream << c::StreamFailed << true << 0 << QByteArray() << refused
+            << true;
+        QTest::newRow("HTTP host not found")
+            << K::Source << D::Resource << c::ResourceNotFound << true << 0 << QByteArray()
+            << u"无法连接:找不到服务器"_s << true;
+        QTest::newRow("redirect to a local file")
+            << K::Source << D::Resource << c::ResourceOpenRead << true << 302
+            << QByteArray("file:///etc/passwd") << away << false;
+        QTest::newRow("redirect to inline data")
+            << K::Source << D::Resource << c::ResourceOpenRead << true << 301
+            << QByteArray("data:audio/mpeg;base64,AAAA") << away << false;
+        QTest::newRow("redirect to a descriptor")
+            << K::Source << D::Resource << c::ResourceOpenRead << true << 307
+            << QByteArray(" fd://0") << away << false;
+        QTest::newRow("redirect on the same server")
+            << K::Source << D::Resource << c::ResourceOpenRead << true << 302 << QByteArray("/loop")
+            << loop << false;
+        QTest::newRow("redirect to another server")
+            << K::Source << D::Resource << c::ResourceOpenRead << true << 302
+            << QByteArray("https://radio.example/live") << loop << false;
+        QTest::newRow("HTTP 404 whoever says it")
+            << K::Decoder << D::Resource << c::ResourceNotFound << true << 404 << QByteArray()
+            << u"无法播放:电台地址不存在(404)"_s << false;
+        QTest::newRow("HTTP 503") << K::Source << D::Resource << c::ResourceOpenRead << true << 503
+                                  << QByteArray() << u"无法播放:服务器出错(503)"_s << false;
+        QTest::newRow("undecodable") << K::Decoder << D::Stream << 7 << false << 0 << QByteArray()
+                                     << u"无法播放:不支持的流格式"_s << false;
+        QTest::newRow("missing plug-in")
+            << K::Other << D::Core << c::CoreMissingPlugin << false << 0 << QByteArray()
+            << u"无法播放:缺少解码插件"_s << false;
+    }
+
+    void errorsAreNamedByWhatRaisedThem()
+    {
+        FailureFacts facts;
+        QFETCH(ElementKind, kind);
+        QFETCH(FailureFacts::Domain, domain);
+        QFETCH(int, code);
+        QFETCH(bool, isHttp);
+        QFETCH(int, httpStatus);
+        QFETCH(QByteArray, location);
+        facts.raisedBy = kind;
+        facts.domain = domain;
+        facts.code = code;
+        facts.missingPlugin =
+            domain == FailureFacts::Domain::Core && code == errorcode::CoreMissingPlugin;
+        facts.isHttp = isHttp;
+        facts.sawResponse = httpStatus > 0;
+        facts.httpStatus = httpStatus;
+        facts.location = location;
+        const FailureVerdict v = classifyFailure(facts);
+        PlayerState s;
+        s.phase = PlayerPhase::Failed;
+        s.error = v.error;
+        s.httpStatus = httpStatus;
+        QTEST(statusText(s), "text");
+        QTEST(v.diagnose, "diagnose");
     }
 
     void aMissingDecoderForAudioIsAMissingPluginNotAPlaylist()

@@ -1,4 +1,5 @@
 #include "hosted/gst/playlistparser.h"
+#include "hosted/gst/stationaddress.h"
 
 #include <QTest>
 
@@ -74,6 +75,44 @@ private Q_SLOTS:
         // "/etc/shadow" resolves against the playlist's own server, which is harmless.
         QCOMPARE(urls, (QStringList{u"http://radio.example/etc/shadow"_s,
                                     u"mms://media.example/live"_s, u"http://ok.example/s"_s}));
+    }
+
+    // One rule for what a station's address may be, wherever the address came from: an
+    // entry the player would refuse is not worth keeping, and one it plays is not dropped.
+    void entriesAreKeptExactlyWhenTheyAreStationAddresses_data()
+    {
+        QTest::addColumn<QByteArray>("entry");
+        for (const char* entry : {"http://h/s",
+                                  "https://h/s",
+                                  "rtsp://h/s",
+                                  "rtspt://h/s",
+                                  "rtsps://h/s",
+                                  "rtmp://h/app/s",
+                                  "rtmps://h/app/s",
+                                  "rtmpt://h/app/s",
+                                  "mms://h/s",
+                                  "mmsh://h/s",
+                                  "mmst://h/s",
+                                  "mmsu://h/s",
+                                  "icy://h/s",
+                                  "file:///etc/passwd",
+                                  "fd://0",
+                                  "testbin://audio",
+                                  "data:audio/mpeg;base64,AAAA",
+                                  "udp://h:5004",
+                                  "smb://h/s",
+                                  "ftp://h/s",
+                                  "http:///etc/passwd"})
+            QTest::newRow(entry) << QByteArray(entry);
+    }
+
+    void entriesAreKeptExactlyWhenTheyAreStationAddresses()
+    {
+        QFETCH(QByteArray, entry);
+        const QList<QUrl> urls = parsePlaylist(PlaylistKind::M3u, entry + '\n', kBase);
+        const PlayerError verdict = checkStationAddress(QString::fromLatin1(entry)).error;
+        const bool station = verdict == PlayerError::None || verdict == PlayerError::MmsUnsupported;
+        QCOMPARE(urls.size(), station ? 1 : 0);
     }
 
     void nonAsciiBytesAreSentBackAsTheyStand()

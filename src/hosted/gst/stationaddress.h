@@ -1,0 +1,34 @@
+#pragma once
+
+#include "hosted/gst/playerstatus.h"
+
+#include <QByteArrayView>
+#include <QString>
+#include <QUrl>
+
+namespace qiravon {
+
+//! Longer addresses are refused unread: no station's comes near it, and parsing one of
+//! megabytes would stall whoever asked.
+constexpr qsizetype kMaxStationAddressChars = 8 * 1024;
+
+//! Whether a station may be reached by this URL scheme: the network schemes radio streams
+//! use that GStreamer has a network source for, and the mms family, which is a station
+//! address that cannot be played (PlayerError::MmsUnsupported). Case-insensitive.
+[[nodiscard]] bool isStationScheme(QByteArrayView scheme);
+
+//! Why `url` cannot be a station's address, or PlayerError::None when it can: a station is
+//! reached over the network, never through a local file, device, descriptor or test source.
+[[nodiscard]] PlayerError stationAddressError(const QUrl& url);
+
+//! An address as a catalogue, a user or a caller wrote it, checked before anything opens it.
+struct StationAddress
+{
+    QUrl url;                              //!< set when `error` is None
+    PlayerError error = PlayerError::None; //!< InvalidAddress, NotNetworkAddress, MmsUnsupported
+};
+
+//! Reads a non-empty address. A bare path is a local file and is refused like file://.
+[[nodiscard]] StationAddress checkStationAddress(const QString& text);
+
+} // namespace qiravon
