@@ -11,6 +11,7 @@
 #include "session/mprisvalues.h"
 #include "streamserver/localradio.h"
 #include "streamserver/mediafixtures.h"
+#include "streamserver/processusage.h"
 #include "support/privatebus.h"
 
 #include <QCommandLineParser>
@@ -49,16 +50,8 @@ struct Usage
 
 Usage usage()
 {
-    Usage u;
-    u.fds = static_cast<int>(
-        QDir(u"/proc/self/fd"_s).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size());
-    QFile status(u"/proc/self/status"_s);
-    if (status.open(QIODevice::ReadOnly)) {
-        for (const QByteArray& line : status.readAll().split('\n'))
-            if (line.startsWith("Threads:"))
-                u.threads = line.mid(8).trimmed().toInt();
-    }
-    return u;
+    const ProcessUsage now = processUsage();
+    return {now.descriptors, now.threads};
 }
 
 struct Peak

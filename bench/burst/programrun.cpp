@@ -2,6 +2,7 @@
 
 #include "session/mprisvalues.h"
 #include "streamserver/localradio.h"
+#include "streamserver/processusage.h"
 #include "support/privatebus.h"
 #include "support/realprogram.h"
 #include "support/testdata.h"
@@ -39,16 +40,8 @@ struct Usage
 
 Usage usageOf(qint64 pid)
 {
-    Usage u;
-    u.fds = static_cast<int>(
-        QDir(u"/proc/%1/fd"_s.arg(pid)).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size());
-    QFile status(u"/proc/%1/status"_s.arg(pid));
-    if (status.open(QIODevice::ReadOnly)) {
-        for (const QByteArray& line : status.readAll().split('\n'))
-            if (line.startsWith("Threads:"))
-                u.threads = line.mid(8).trimmed().toInt();
-    }
-    return u;
+    const ProcessUsage now = processUsage(pid);
+    return {now.descriptors, now.threads};
 }
 
 template <typename F> bool waitFor(F done, int timeoutMs, const std::function<void()>& each = {})

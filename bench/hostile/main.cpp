@@ -6,6 +6,7 @@
 #include "hosted/gst/gstsetup.h"
 #include "streamserver/localradio.h"
 #include "streamserver/mediafixtures.h"
+#include "streamserver/processusage.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -44,17 +45,6 @@ const Station kStations[] = {
     {"/plain", "one title every 8192 bytes", 8192, 0, 16000, 16000},
 };
 
-double statusKb(const char* field)
-{
-    QFile status(u"/proc/self/status"_s);
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith(field))
-            return line.mid(qstrlen(field)).trimmed().split(' ').first().toDouble();
-    return -1;
-}
-
 double cpuSeconds()
 {
     rusage usage{};
@@ -81,7 +71,7 @@ int play(const QString& url, int seconds)
     QCoreApplication::exec();
     const double elapsed = double(wall.elapsed()) / 1000.0;
     out << "cpu=" << (cpuSeconds() - cpuBefore) / elapsed * 100.0
-        << " rss=" << statusKb("VmHWM:") / 1024.0 << " titles=" << double(titles) / elapsed
+        << " rss=" << processUsage().peakMb << " titles=" << double(titles) / elapsed
         << " statuses=" << double(statuses) / elapsed << " status=" << player.status() << '\n';
     out.flush();
     return 0;

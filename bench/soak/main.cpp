@@ -7,6 +7,7 @@
 #include "hosted/gst/pipeline.h"
 #include "streamserver/localradio.h"
 #include "streamserver/mediafixtures.h"
+#include "streamserver/processusage.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -32,16 +33,8 @@ struct Usage
 
 Usage usage()
 {
-    Usage u;
-    u.fds = static_cast<int>(
-        QDir(u"/proc/self/fd"_s).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size());
-    QFile status(u"/proc/self/status"_s);
-    if (status.open(QIODevice::ReadOnly)) {
-        for (const QByteArray& line : status.readAll().split('\n'))
-            if (line.startsWith("VmRSS:"))
-                u.rssMb = line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
-    }
-    return u;
+    const ProcessUsage now = processUsage();
+    return {now.descriptors, now.rssMb};
 }
 
 //! Runs the event loop until `done` holds or `timeoutMs` passes; false on the timeout.

@@ -257,10 +257,10 @@ GstStateChangeReturn changeState(GstElement* self, GstStateChange transition)
     return result;
 }
 
-void setProperty(GObject* object, guint id, const GValue* value, GParamSpec* spec)
+void setProperty(GObject* object, guint id, const GValue* value, GParamSpec* pspec)
 {
     if (id != kPropTsOffset) {
-        G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, spec);
+        G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, pspec);
         return;
     }
     OutputState& state = stateOf(object);
@@ -269,10 +269,10 @@ void setProperty(GObject* object, guint id, const GValue* value, GParamSpec* spe
     applyTsOffset(state);
 }
 
-void getProperty(GObject* object, guint id, GValue* value, GParamSpec* spec)
+void getProperty(GObject* object, guint id, GValue* value, GParamSpec* pspec)
 {
     if (id != kPropTsOffset) {
-        G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, spec);
+        G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, pspec);
         return;
     }
     OutputState& state = stateOf(object);

@@ -7,6 +7,7 @@
 #include "hosted/gst/pipeline.h"
 #include "streamserver/localradio.h"
 #include "streamserver/mediafixtures.h"
+#include "streamserver/processusage.h"
 
 #include <QDir>
 #include <QFile>
@@ -23,20 +24,14 @@ using namespace qiravon::test;
 
 namespace {
 
-qsizetype openDescriptors()
+int openDescriptors()
 {
-    return QDir(u"/proc/self/fd"_s).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size();
+    return processUsage().descriptors;
 }
 
 int threadCount()
 {
-    QFile status(u"/proc/self/status"_s);
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("Threads:"))
-            return line.mid(8).trimmed().toInt();
-    return -1;
+    return processUsage().threads;
 }
 
 //! Takes connections and reads what comes, never answering: a station that hangs while it

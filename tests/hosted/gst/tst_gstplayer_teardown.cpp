@@ -5,6 +5,7 @@
 #include "hosted/gst/gstsetup.h"
 #include "streamserver/localradio.h"
 #include "streamserver/mediafixtures.h"
+#include "streamserver/processusage.h"
 
 #include <QDir>
 #include <QSignalSpy>
@@ -17,9 +18,9 @@ using namespace qiravon::test;
 
 namespace {
 
-qsizetype openDescriptors()
+int openDescriptors()
 {
-    return QDir(u"/proc/self/fd"_s).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size();
+    return processUsage().descriptors;
 }
 
 } // namespace
