@@ -348,13 +348,13 @@ bool isAudioOutputStuck(const QString& candidate)
     return isStuck(candidate);
 }
 
-GstElement* makeAudioOutput(const AudioOutputSpec& spec)
+GstElement* makeAudioOutput(const AudioOutputSpec& output)
 {
     auto* element = static_cast<GstElement*>(g_object_new(outputBinType(), nullptr));
     OutputState& state = stateOf(element);
     state.candidates =
-        spec.candidates.isEmpty() ? audioOutputCandidates(factoryInstalled) : spec.candidates;
-    state.timeoutMs = spec.openTimeoutMs;
+        output.candidates.isEmpty() ? audioOutputCandidates(factoryInstalled) : output.candidates;
+    state.timeoutMs = output.openTimeoutMs;
     return element;
 }
 

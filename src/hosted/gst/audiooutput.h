@@ -33,6 +33,6 @@ audioOutputCandidates(const std::function<bool(const QString& factory)>& install
 //! does, it posts an error naming each candidate and why, and its state change fails.
 //! An output that never came back from opening is skipped by every later pipeline of the
 //! process until it does. A floating reference; never null.
-[[nodiscard]] GstElement* makeAudioOutput(const AudioOutputSpec& spec);
+[[nodiscard]] GstElement* makeAudioOutput(const AudioOutputSpec& output);
 
 } // namespace qiravon::gst
