@@ -4,8 +4,10 @@
 //   bench_catalogue --long-line MiB    (one process per figure: it reports its peak memory)
 
 #include "catalogue/stationrecord.h"
-#include "catalogue/stationtables.h"
 #include "hosted/list/listcontrol.h"
+#include "stationlist/stationrows.h"
+#include "stationlist/stationtables.h"
+#include "stations/stationcatalogue.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -96,10 +98,10 @@ struct Samples
 struct Lists
 {
     std::unique_ptr<ListControl> visible = std::make_unique<ListControl>();
-    std::unique_ptr<ListControl> master = std::make_unique<ListControl>();
+    StationCatalogue catalogue;
     StationTables tables;
 
-    explicit Lists(const QString& dir) : tables(*visible, *master, dir)
+    explicit Lists(const QString& dir) : catalogue(dir), tables(*visible, catalogue)
     {
         tables.AddListViewColumn();
     }
@@ -161,7 +163,7 @@ void benchmark(int stations, int runs)
                 qFatal("load failed");
         }));
         announce.add(timeMs([] { QCoreApplication::processEvents(); }));
-        if (lists.master->ItemCount() != stations)
+        if (lists.catalogue.masterCount() != stations)
             qFatal("wrong row count");
 
         // As the all-stations action runs it: letting the user interface breathe.

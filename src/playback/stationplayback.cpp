@@ -5,6 +5,7 @@
 #include "hosted/imediaplayer.h"
 #include "hosted/list/listcontrol.h"
 #include "playback/log.h"
+#include "stationlist/stationrows.h"
 
 #include <QLabel>
 #include <QTimer>

@@ -1,11 +1,12 @@
-// The master table and the visible list: columns, numbering, reading radiolist.cdb and the
+// The master list and the visible list: columns, numbering, reading radiolist.cdb and the
 // other catalogue files, and the copies the category actions make.
 
 #include "catalogue/cataloguefile.h"
 #include "catalogue/fieldbounds.h"
-#include "catalogue/stationtables.h"
 #include "hosted/list/listcontrol.h"
 #include "hosted/list/listcontrolmodel.h"
+#include "stationlist/stationtables.h"
+#include "stations/stationcatalogue.h"
 #include "support/testdata.h"
 
 #include <QHeaderView>
@@ -19,12 +20,30 @@ using namespace qiravon::test;
 
 namespace {
 
+//! The catalogue's master list in the five cells a list row shows: the number, then the texts.
+struct MasterCells
+{
+    const StationCatalogue& catalogue;
+
+    [[nodiscard]] int ItemCount() const { return catalogue.masterCount(); }
+    [[nodiscard]] QString ItemText(int row, int column) const
+    {
+        const StationRecord* r = catalogue.master(row);
+        if (!r)
+            return {};
+        const QString cells[] = {QString::number(row + 1), r->category, r->name, r->description,
+                                 r->streamAddress};
+        return column >= 0 && column < 5 ? cells[column] : QString();
+    }
+};
+
 struct Tables
 {
     QTemporaryDir dir;
     ListControl visible;
-    ListControl master;
-    StationTables tables{visible, master, dir.path() + u'/'};
+    StationCatalogue catalogue{dir.path() + u'/'};
+    StationTables tables{visible, catalogue};
+    MasterCells master{catalogue};
 
     Tables() { tables.AddListViewColumn(); }
 
@@ -35,7 +54,7 @@ struct Tables
 };
 
 //! Columns 0..4 of one row, as the painter and playback read them.
-QStringList row(const ListControl& list, int r)
+template <class List> QStringList row(const List& list, int r)
 {
     QStringList cells;
     for (int c = 0; c < 5; ++c)
@@ -67,7 +86,7 @@ private:
     QtMessageHandler m_previous = nullptr;
 };
 
-QStringList column(const ListControl& list, int c)
+template <class List> QStringList column(const List& list, int c)
 {
     QStringList cells;
     for (int r = 0; r < list.ItemCount(); ++r)
@@ -81,7 +100,7 @@ class StationTablesTest : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
-    void columnsOfBothLists();
+    void columnsOfTheVisibleList();
     void rowsAreNumberedFromOneAgainAfterClear();
     void masterCatalogueCategories();
     void masterCatalogueWithPipeTrailBytes();
@@ -97,28 +116,20 @@ private Q_SLOTS:
     void copyAllStationsStopsWhenAsked();
 };
 
-void StationTablesTest::columnsOfBothLists()
+void StationTablesTest::columnsOfTheVisibleList()
 {
     Tables t;
-    const struct
-    {
-        ListControl* list;
-        QList<int> widths;
-    } expected[] = {{&t.visible, {40, 80, 150, 430, 10}}, {&t.master, {40, 80, 150, 200, 200}}};
+    const QList<int> widths{40, 80, 150, 430, 10};
     const QStringList captions{u"编号"_s, u"地区"_s, u"电台名称"_s, u"电台介绍"_s, u"地址"_s};
 
-    for (const auto& e : expected) {
-        QCOMPARE(e.list->ColumnCount(), 5);
-        QHeaderView* header = e.list->view()->horizontalHeader();
-        for (int c = 0; c < 5; ++c) {
-            QCOMPARE(e.list->view()->model()->headerData(c, Qt::Horizontal).toString(),
-                     captions[c]);
-            QCOMPARE(header->sectionSize(c), e.widths[c]);
-        }
+    QCOMPARE(t.visible.ColumnCount(), 5);
+    QHeaderView* header = t.visible.view()->horizontalHeader();
+    for (int c = 0; c < 5; ++c) {
+        QCOMPARE(t.visible.view()->model()->headerData(c, Qt::Horizontal).toString(), captions[c]);
+        QCOMPARE(header->sectionSize(c), widths[c]);
     }
     // The stream address rides along in the visible list but must stay out of the way.
-    QCOMPARE(t.visible.view()->horizontalHeader()->sectionResizeMode(4), QHeaderView::Fixed);
-    QCOMPARE(t.master.view()->horizontalHeader()->sectionResizeMode(4), QHeaderView::Interactive);
+    QCOMPARE(header->sectionResizeMode(4), QHeaderView::Fixed);
 }
 
 void StationTablesTest::rowsAreNumberedFromOneAgainAfterClear()
@@ -327,14 +338,23 @@ void StationTablesTest::overlongTextsAreBoundedWhenRead()
         QVERIFY(!t.tables.LoadMasterCatalogue());
     else
         QVERIFY(!t.tables.AppendCatalogueFile(file, u"精品"_s));
-    const ListControl& list = master ? t.master : t.visible;
+    QList<QStringList> rows;
+    const auto collect = [&rows](const auto& list) {
+        for (int r = 0; r < list.ItemCount(); ++r)
+            rows << row(list, r);
+    };
+    if (master)
+        collect(t.master);
+    else
+        collect(t.visible);
 
     // The rows around it keep their places and numbers.
-    QCOMPARE(list.ItemCount(), 3);
-    QCOMPARE(column(list, 0), (QStringList{u"1"_s, u"2"_s, u"3"_s}));
-    QCOMPARE(row(list, 0).mid(2), (QStringList{u"前台"_s, u"前面"_s, u"http://p/"_s}));
-    QCOMPARE(row(list, 2).mid(2), (QStringList{u"后台"_s, u"后面"_s, u"http://n/"_s}));
-    const QStringList got = row(list, 1).mid(1);
+    QCOMPARE(rows.size(), 3);
+    QCOMPARE((QStringList{rows[0][0], rows[1][0], rows[2][0]}),
+             (QStringList{u"1"_s, u"2"_s, u"3"_s}));
+    QCOMPARE(rows[0].mid(2), (QStringList{u"前台"_s, u"前面"_s, u"http://p/"_s}));
+    QCOMPARE(rows[2].mid(2), (QStringList{u"后台"_s, u"后面"_s, u"http://n/"_s}));
+    const QStringList got = rows[1].mid(1);
     for (int c = 0; c < 4; ++c) {
         QCOMPARE(got[c].size(), cells[c].size());
         QCOMPARE(got[c], cells[c]);

@@ -4,6 +4,7 @@
 #include "catalogue/stationrecord.h"
 #include "hosted/list/listcontrol.h"
 #include "playback/stationplayback.h"
+#include "stationlist/stationrows.h"
 #include "support/fakehosted.h"
 
 #include <QLabel>

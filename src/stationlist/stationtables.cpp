@@ -1,10 +1,10 @@
-#include "catalogue/stationtables.h"
+#include "stationlist/stationtables.h"
 
-#include "catalogue/cataloguefile.h"
 #include "catalogue/fieldbounds.h"
 #include "catalogue/recordsplit.h"
 #include "catalogue/stationrecord.h"
 #include "hosted/list/listcontrol.h"
+#include "stationlist/stationrows.h"
 
 #include <chrono>
 #include <utility>
@@ -27,26 +27,14 @@ constexpr ColumnDef kVisibleColumns[] = {
     {u"a", u"编号", 40, true},       {u"b", u"地区", 80, true},  {u"c1", u"电台名称", 150, true},
     {u"c2", u"电台介绍", 430, true}, {u"d", u"地址", 10, false},
 };
-constexpr ColumnDef kMasterColumns[] = {
-    {u"a1", u"编号", 40, true},       {u"b1", u"地区", 80, true},  {u"c11", u"电台名称", 150, true},
-    {u"c21", u"电台介绍", 200, true}, {u"d1", u"地址", 200, true},
-};
-
-void addColumns(ListControl& list, const ColumnDef (&columns)[kStationColumnCount])
-{
-    for (const ColumnDef& c : columns) {
-        list.AddColumn(QString::fromUtf16(c.key), QString::fromUtf16(c.caption), 0, c.width,
-                       c.flags, c.flags);
-    }
-}
 
 // How long the all-stations copy may run before it lets the user interface breathe.
 constexpr qint64 kYieldEveryMs = 8;
 
 } // namespace
 
-StationTables::StationTables(ListControl& visible, ListControl& master, QString dataDir)
-    : m_visible(visible), m_master(master), m_dataDir(std::move(dataDir)), m_copyClock([] {
+StationTables::StationTables(ListControl& visible, StationCatalogue& catalogue)
+    : m_visible(visible), m_catalogue(catalogue), m_copyClock([] {
           using namespace std::chrono;
           return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
       })
@@ -55,8 +43,10 @@ StationTables::StationTables(ListControl& visible, ListControl& master, QString 
 
 void StationTables::AddListViewColumn()
 {
-    addColumns(m_visible, kVisibleColumns);
-    addColumns(m_master, kMasterColumns);
+    for (const ColumnDef& c : kVisibleColumns) {
+        m_visible.AddColumn(QString::fromUtf16(c.key), QString::fromUtf16(c.caption), 0, c.width,
+                            c.flags, c.flags);
+    }
 }
 
 void StationTables::addlist(const QString& category, const QString& name,
@@ -68,34 +58,19 @@ void StationTables::addlist(const QString& category, const QString& name,
 void StationTables::addlist2(const QString& category, const QString& name,
                              const QString& description, const QString& streamAddress)
 {
-    appendStation(m_master, {category, name, description, streamAddress});
+    m_catalogue.appendMaster({category, name, description, streamAddress});
 }
 
 std::optional<RuntimeError> StationTables::LoadMasterCatalogue()
 {
-    // Every text is bounded as soon as it is split, so that no list, copy or caption ever
-    // holds more of a hostile line than the bounds allow.
-    const QString path = dataPath(u"radiolist.cdb"_s);
-    CutNotes notes(path);
-    QString category;
-    return CatalogueFile::forEachLine(path, [&](const CatalogueLine& line) {
-        if (line.text.contains(u'#')) {
-            FieldCuts cuts;
-            category = boundText(line.text.mid(1), kMaxCategoryChars, "category", cuts);
-            notes.note(line, cuts);
-            return;
-        }
-        StationRecord record = splitRecordLine(line.text, category);
-        notes.note(line, boundStation(record));
-        appendStation(m_master, record);
-    });
+    return m_catalogue.loadMaster();
 }
 
 void StationTables::AddMasterRecord(const QString& line, const QString& category)
 {
     StationRecord record = splitRecordLine(line, category);
     boundStation(record);
-    appendStation(m_master, record);
+    m_catalogue.appendMaster(std::move(record));
 }
 
 void StationTables::AddVisibleRecord(const QString& line, const QString& category)
@@ -108,18 +83,20 @@ void StationTables::AddVisibleRecord(const QString& line, const QString& categor
 std::optional<RuntimeError> StationTables::AppendCatalogueFile(const QString& fileName,
                                                                const QString& category)
 {
-    const QString path = dataPath(fileName);
-    CutNotes notes(path);
-    return CatalogueFile::forEachLine(path, [&](const CatalogueLine& line) {
-        StationRecord record = splitRecordLine(line.text, category);
-        notes.note(line, boundStation(record));
+    return m_catalogue.readFile(fileName, category, [this](const StationRecord& record) {
         appendStation(m_visible, record);
     });
 }
 
+std::optional<RuntimeError> StationTables::AppendRecordFile(RecordFile file)
+{
+    const RecordFileName name = recordFileName(file);
+    return AppendCatalogueFile(name.fileName, name.category);
+}
+
 bool StationTables::CopyAllStations(const std::function<bool()>& keepGoing)
 {
-    const int count = m_master.ItemCount();
+    const int count = m_catalogue.masterCount();
     qint64 lastYield = m_copyClock();
     for (int row = 0; row < count; ++row) {
         if (keepGoing && m_copyClock() - lastYield >= kYieldEveryMs) {
@@ -127,7 +104,9 @@ bool StationTables::CopyAllStations(const std::function<bool()>& keepGoing)
                 return false;
             lastYield = m_copyClock();
         }
-        if (const auto station = readStation(m_master, row))
+        // Looked up afresh after every breath: the events run meanwhile may have grown the
+        // catalogue and moved what it holds.
+        if (const StationRecord* station = m_catalogue.master(row))
             appendStation(m_visible, *station);
     }
     return true;
@@ -135,14 +114,8 @@ bool StationTables::CopyAllStations(const std::function<bool()>& keepGoing)
 
 void StationTables::CopyStationsOfCategory(const QString& caption)
 {
-    const int count = m_master.ItemCount();
-    for (int row = 0; row < count; ++row) {
-        // The category alone decides, so the other cells are read only for a match.
-        if (m_master.ItemText(row, columnIndex(StationColumn::Category)) != caption)
-            continue;
-        if (const auto station = readStation(m_master, row))
-            appendStation(m_visible, *station);
-    }
+    for (const int row : m_catalogue.rowsOfCategory(caption))
+        appendStation(m_visible, *m_catalogue.master(row));
 }
 
 } // namespace qiravon
