@@ -5,7 +5,6 @@
 
 #include "catalogue/stationrecord.h"
 #include "hosted/list/listcontrol.h"
-#include "stationlist/stationrows.h"
 #include "stationlist/stationtables.h"
 #include "stations/stationcatalogue.h"
 
@@ -223,7 +222,7 @@ int longLine(int mib)
     });
     qsizetype chars = 0;
     const Sample play = timeMs([&] {
-        const auto station = readStation(*lists.visible, 1);
+        const auto station = lists.tables.station(1);
         if (!station)
             qFatal("row 2 is missing");
         chars = station->category.size() + station->name.size() + station->description.size() +

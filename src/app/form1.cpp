@@ -169,6 +169,7 @@ void Form1::wirePlayback()
 {
     StationPlaybackControls playback;
     playback.list = ListView1;
+    playback.stations = m_tables.get();
     playback.nowPlaying = lblText;
     playback.status = lblStatus;
     playback.statusPoll = Timer2;

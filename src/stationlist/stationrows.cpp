@@ -21,17 +21,6 @@ std::optional<StationRecord> readStation(const ListControl& list, int row)
     return record;
 }
 
-int appendStation(ListControl& list, const StationRecord& record)
-{
-    const int index = list.AddItem();
-    list.SetItemText(index, columnIndex(StationColumn::Number), QString::number(index + 1));
-    list.SetItemText(index, columnIndex(StationColumn::Category), record.category);
-    list.SetItemText(index, columnIndex(StationColumn::Name), record.name);
-    list.SetItemText(index, columnIndex(StationColumn::Description), record.description);
-    list.SetItemText(index, columnIndex(StationColumn::Address), record.streamAddress);
-    return index;
-}
-
 bool paintStationCell(ListControl& list, int row, int column, BgrColor& back, BgrColor& fore)
 {
     const bool highlighted = list.ItemHighlighted(row);

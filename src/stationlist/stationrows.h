@@ -9,11 +9,8 @@ namespace qiravon {
 
 class ListControl;
 
-//! The station in `row` of `list`; nothing when the row (or a column) is out of range.
+//! The station `row` of `list` shows; nothing when the row (or a column) is out of range.
 [[nodiscard]] std::optional<StationRecord> readStation(const ListControl& list, int row);
-
-//! Appends `record` as the last row of `list`, numbered after its index; returns the index.
-int appendStation(ListControl& list, const StationRecord& record);
 
 //! Decides one cell of `list` as it is being painted: sets both colours from the row's state
 //! and rewrites the number cell to row + 1, so numbering always follows the index.

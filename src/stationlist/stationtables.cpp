@@ -4,8 +4,9 @@
 #include "catalogue/recordsplit.h"
 #include "catalogue/stationrecord.h"
 #include "hosted/list/listcontrol.h"
-#include "stationlist/stationrows.h"
 
+#include <QAbstractItemModel>
+#include <QTableView>
 #include <chrono>
 #include <utility>
 
@@ -39,6 +40,67 @@ StationTables::StationTables(ListControl& visible, StationCatalogue& catalogue)
           return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
       })
 {
+    m_visible.SetCellSource([this](int row, int column) { return cellText(row, column); });
+    // Whoever clears the list (each category action does), the rows it showed are gone.
+    m_clearedConnection =
+        QObject::connect(m_visible.view()->model(), &QAbstractItemModel::modelReset, [this] {
+            m_rows.clear();
+            m_listed.clear();
+        });
+}
+
+StationTables::~StationTables()
+{
+    QObject::disconnect(m_clearedConnection);
+    m_visible.Clear();
+}
+
+const StationRecord* StationTables::recordAt(int row) const
+{
+    if (row < 0 || static_cast<std::size_t>(row) >= m_rows.size())
+        return nullptr;
+    const int id = m_rows[static_cast<std::size_t>(row)];
+    return id >= 0 ? m_catalogue.master(id) : &m_listed[static_cast<std::size_t>(~id)];
+}
+
+QString StationTables::cellText(int row, int column) const
+{
+    const StationRecord* record = recordAt(row);
+    if (!record)
+        return {};
+    switch (static_cast<StationColumn>(column)) {
+    case StationColumn::Number:
+        return QString::number(row + 1);
+    case StationColumn::Category:
+        return record->category;
+    case StationColumn::Name:
+        return record->name;
+    case StationColumn::Description:
+        return record->description;
+    case StationColumn::Address:
+        return record->streamAddress;
+    }
+    return {};
+}
+
+std::optional<StationRecord> StationTables::station(int row) const
+{
+    if (const StationRecord* record = recordAt(row))
+        return *record;
+    return std::nullopt;
+}
+
+void StationTables::appendMasterRow(int masterRow)
+{
+    m_rows.push_back(masterRow);
+    m_visible.AddItem();
+}
+
+void StationTables::appendListed(StationRecord record)
+{
+    m_listed.push_back(std::move(record));
+    m_rows.push_back(~static_cast<int>(m_listed.size() - 1));
+    m_visible.AddItem();
 }
 
 void StationTables::AddListViewColumn()
@@ -52,7 +114,7 @@ void StationTables::AddListViewColumn()
 void StationTables::addlist(const QString& category, const QString& name,
                             const QString& description, const QString& streamAddress)
 {
-    appendStation(m_visible, {category, name, description, streamAddress});
+    appendListed({category, name, description, streamAddress});
 }
 
 void StationTables::addlist2(const QString& category, const QString& name,
@@ -77,15 +139,14 @@ void StationTables::AddVisibleRecord(const QString& line, const QString& categor
 {
     StationRecord record = splitRecordLine(line, category);
     boundStation(record);
-    appendStation(m_visible, record);
+    appendListed(std::move(record));
 }
 
 std::optional<RuntimeError> StationTables::AppendCatalogueFile(const QString& fileName,
                                                                const QString& category)
 {
-    return m_catalogue.readFile(fileName, category, [this](const StationRecord& record) {
-        appendStation(m_visible, record);
-    });
+    return m_catalogue.readFile(fileName, category,
+                                [this](const StationRecord& record) { appendListed(record); });
 }
 
 std::optional<RuntimeError> StationTables::AppendRecordFile(RecordFile file)
@@ -104,10 +165,7 @@ bool StationTables::CopyAllStations(const std::function<bool()>& keepGoing)
                 return false;
             lastYield = m_copyClock();
         }
-        // Looked up afresh after every breath: the events run meanwhile may have grown the
-        // catalogue and moved what it holds.
-        if (const StationRecord* station = m_catalogue.master(row))
-            appendStation(m_visible, *station);
+        appendMasterRow(row);
     }
     return true;
 }
@@ -115,7 +173,7 @@ bool StationTables::CopyAllStations(const std::function<bool()>& keepGoing)
 void StationTables::CopyStationsOfCategory(const QString& caption)
 {
     for (const int row : m_catalogue.rowsOfCategory(caption))
-        appendStation(m_visible, *m_catalogue.master(row));
+        appendMasterRow(row);
 }
 
 } // namespace qiravon

@@ -3,21 +3,30 @@
 #include "common/runtimeerror.h"
 #include "stations/stationcatalogue.h"
 
+#include <QMetaObject>
 #include <QString>
 #include <functional>
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace qiravon {
 
 class ListControl;
 
 //! The visible station list over the catalogue, and the operations that fill it. The list
-//! holds a station a row, in the columns of StationColumn.
+//! shows a station a row, in the columns of StationColumn, and holds no copy of it: a row
+//! names a master station of the catalogue, or a station read from a file for this filling
+//! of the list, which goes when the list is cleared.
 class StationTables
 {
 public:
+    //! Becomes the source of the visible list's cells; the list must be empty.
     StationTables(ListControl& visible, StationCatalogue& catalogue);
+    //! Empties the visible list, which must not ask for cells any more.
+    ~StationTables();
+    StationTables(const StationTables&) = delete;
+    StationTables& operator=(const StationTables&) = delete;
 
     [[nodiscard]] QString dataPath(const QString& fileName) const
     {
@@ -54,13 +63,26 @@ public:
     //! Appends the master stations whose category equals `caption` exactly.
     void CopyStationsOfCategory(const QString& caption);
 
+    //! The station of row `row` of the visible list; nothing for a row out of range.
+    [[nodiscard]] std::optional<StationRecord> station(int row) const;
+
     [[nodiscard]] ListControl& visible() { return m_visible; }
     [[nodiscard]] StationCatalogue& catalogue() { return m_catalogue; }
 
 private:
+    [[nodiscard]] const StationRecord* recordAt(int row) const;
+    [[nodiscard]] QString cellText(int row, int column) const;
+    void appendMasterRow(int masterRow);
+    void appendListed(StationRecord record);
+
     ListControl& m_visible;
     StationCatalogue& m_catalogue;
     Clock m_copyClock;
+    //! One entry a visible row: a master row (0 and up), or ~index into m_listed.
+    std::vector<int> m_rows;
+    //! The stations of this filling that are not master stations.
+    std::vector<StationRecord> m_listed;
+    QMetaObject::Connection m_clearedConnection;
 };
 
 } // namespace qiravon

@@ -114,6 +114,10 @@ private Q_SLOTS:
     void overlongCategoryStillFindsItsRegion();
     void copyAllStations();
     void copyAllStationsStopsWhenAsked();
+    void eachRowReadsItsStation_data();
+    void eachRowReadsItsStation();
+    void clearingDropsTheRowsItShowed();
+    void cellsCannotBeRewrittenThroughTheList();
 };
 
 void StationTablesTest::columnsOfTheVisibleList()
@@ -476,6 +480,94 @@ void StationTablesTest::copyAllStationsStopsWhenAsked()
     }));
     QCOMPARE(yields, 0);
     QCOMPARE(t.visible.ItemCount(), kRows);
+}
+
+void StationTablesTest::eachRowReadsItsStation_data()
+{
+    QTest::addColumn<QString>("fill");
+    QTest::addColumn<int>("at");
+    QTest::addColumn<QStringList>("cells"); // empty: the row holds no station
+    const QStringList second{u"2"_s, u"乙"_s, u"乙一"_s, u"述"_s, u"http://y/1"_s};
+    QTest::newRow("all stations") << u"all"_s << 1 << second;
+    QTest::newRow("a category") << u"乙"_s << 0
+                                << QStringList{u"1"_s, u"乙"_s, u"乙一"_s, u"述"_s,
+                                               u"http://y/1"_s};
+    QTest::newRow("a file") << u"file"_s << 1
+                            << QStringList{u"2"_s, u"精品"_s, u"精二"_s, u"二"_s, u"http://f/2"_s};
+    QTest::newRow("added one by one")
+        << u"added"_s << 0 << QStringList{u"1"_s, u"加"_s, u"加台"_s, u"d"_s, u"u"_s};
+    // The file's stations follow the master ones they were listed after.
+    QTest::newRow("all, then a file")
+        << u"all+file"_s << 3
+        << QStringList{u"4"_s, u"精品"_s, u"精一"_s, u"一"_s, u"http://f/1"_s};
+    QTest::newRow("before the first") << u"all"_s << -1 << QStringList{};
+    QTest::newRow("past the end") << u"all"_s << 3 << QStringList{};
+}
+
+void StationTablesTest::eachRowReadsItsStation()
+{
+    QFETCH(QString, fill);
+    QFETCH(int, at);
+    QFETCH(QStringList, cells);
+    Tables t;
+    QVERIFY(
+        t.write(u"radiolist.cdb"_s, {u"#甲"_s, u"甲一|http://j/1|述"_s, u"#乙"_s,
+                                     u"乙一|http://y/1|述"_s, u"#甲"_s, u"甲二|http://j/2|述"_s}));
+    QVERIFY(t.write(u"fine.cdb"_s, {u"精一|http://f/1|一"_s, u"精二|http://f/2|二"_s}));
+    QVERIFY(!t.tables.LoadMasterCatalogue());
+    if (fill.startsWith(u"all"_s))
+        QVERIFY(t.tables.CopyAllStations());
+    if (fill.endsWith(u"file"_s))
+        QVERIFY(!t.tables.AppendRecordFile(RecordFile::Featured));
+    if (fill == u"added"_s)
+        t.tables.addlist(u"加"_s, u"加台"_s, u"d"_s, u"u"_s);
+    if (fill == u"乙"_s)
+        t.tables.CopyStationsOfCategory(fill);
+
+    const std::optional<StationRecord> station = t.tables.station(at);
+    QCOMPARE(station.has_value(), !cells.isEmpty());
+    if (!station)
+        return;
+    // What activating the row reads is what the row shows.
+    QCOMPARE(row(t.visible, at), cells);
+    QCOMPARE((QStringList{station->category, station->name, station->description,
+                          station->streamAddress}),
+             cells.mid(1));
+}
+
+void StationTablesTest::clearingDropsTheRowsItShowed()
+{
+    Tables t;
+    t.tables.addlist2(u"m"_s, u"主台"_s, {}, {});
+    QVERIFY(t.tables.CopyAllStations());
+    t.tables.addlist(u"c"_s, u"旧台"_s, {}, {});
+    QCOMPARE(t.visible.ItemCount(), 2);
+
+    t.visible.Clear();
+    QVERIFY(!t.tables.station(0));
+    QVERIFY(!t.tables.station(1));
+    // A new filling starts from the first row again, and shows only what it added.
+    t.tables.addlist(u"c"_s, u"新台"_s, {}, {});
+    QCOMPARE(t.visible.ItemCount(), 1);
+    QCOMPARE(row(t.visible, 0), (QStringList{u"1"_s, u"c"_s, u"新台"_s, QString(), QString()}));
+    QCOMPARE(t.tables.station(0)->name, u"新台"_s);
+    QVERIFY(!t.tables.station(1));
+    // The master list is the catalogue's, and stays.
+    QCOMPARE(t.catalogue.masterCount(), 1);
+}
+
+void StationTablesTest::cellsCannotBeRewrittenThroughTheList()
+{
+    Tables t;
+    t.tables.addlist(u"c"_s, u"台"_s, u"d"_s, u"u"_s);
+    const int name = columnIndex(StationColumn::Name);
+    // The list shows the station; a write that would change it must not claim to have.
+    QVERIFY(!t.visible.SetItemText(0, name, u"别的"_s));
+    QCOMPARE(t.visible.ItemText(0, name), u"台"_s);
+    QCOMPARE(t.tables.station(0)->name, u"台"_s);
+    // Writing what is shown changes nothing and succeeds, as the painter's numbering does.
+    QVERIFY(t.visible.SetItemText(0, columnIndex(StationColumn::Number), u"1"_s));
+    QVERIFY(!t.visible.SetItemText(1, name, u"台"_s));
 }
 
 QTEST_MAIN(StationTablesTest)
