@@ -8,6 +8,7 @@
 #include <QAbstractItemModel>
 #include <QTableView>
 #include <chrono>
+#include <memory>
 #include <utility>
 
 using namespace Qt::StringLiterals;
@@ -40,7 +41,11 @@ StationTables::StationTables(ListControl& visible, StationCatalogue& catalogue)
           return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
       })
 {
-    m_visible.SetCellSource([this](int row, int column) { return cellText(row, column); });
+    // The list's owner may keep it past this object; it then shows empty cells.
+    m_visible.SetCellSource([self = std::weak_ptr<StationTables*>(m_self)](int row, int column) {
+        const std::shared_ptr<StationTables*> tables = self.lock();
+        return tables ? (*tables)->cellText(row, column) : QString();
+    });
     // Whoever clears the list (each category action does), the rows it showed are gone.
     m_clearedConnection =
         QObject::connect(m_visible.view()->model(), &QAbstractItemModel::modelReset, [this] {
@@ -52,7 +57,6 @@ StationTables::StationTables(ListControl& visible, StationCatalogue& catalogue)
 StationTables::~StationTables()
 {
     QObject::disconnect(m_clearedConnection);
-    m_visible.Clear();
 }
 
 const StationRecord* StationTables::recordAt(int row) const

@@ -6,6 +6,7 @@
 #include <QMetaObject>
 #include <QString>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -23,7 +24,7 @@ class StationTables
 public:
     //! Becomes the source of the visible list's cells; the list must be empty.
     StationTables(ListControl& visible, StationCatalogue& catalogue);
-    //! Empties the visible list, which must not ask for cells any more.
+    //! The visible list keeps its rows, with empty cells from then on.
     ~StationTables();
     StationTables(const StationTables&) = delete;
     StationTables& operator=(const StationTables&) = delete;
@@ -83,6 +84,8 @@ private:
     //! The stations of this filling that are not master stations.
     std::vector<StationRecord> m_listed;
     QMetaObject::Connection m_clearedConnection;
+    //! What the list's cell source reaches this object through; it dies with this object.
+    std::shared_ptr<StationTables*> m_self = std::make_shared<StationTables*>(this);
 };
 
 } // namespace qiravon

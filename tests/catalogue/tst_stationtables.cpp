@@ -118,6 +118,7 @@ private Q_SLOTS:
     void eachRowReadsItsStation();
     void clearingDropsTheRowsItShowed();
     void cellsCannotBeRewrittenThroughTheList();
+    void aListThatOutlivesItsRowsShowsEmptyCells();
 };
 
 void StationTablesTest::columnsOfTheVisibleList()
@@ -568,6 +569,21 @@ void StationTablesTest::cellsCannotBeRewrittenThroughTheList()
     // Writing what is shown changes nothing and succeeds, as the painter's numbering does.
     QVERIFY(t.visible.SetItemText(0, columnIndex(StationColumn::Number), u"1"_s));
     QVERIFY(!t.visible.SetItemText(1, name, u"台"_s));
+}
+
+void StationTablesTest::aListThatOutlivesItsRowsShowsEmptyCells()
+{
+    ListControl list;
+    StationCatalogue catalogue{QString()};
+    {
+        StationTables tables{list, catalogue};
+        tables.AddListViewColumn();
+        tables.addlist(u"c"_s, u"台"_s, u"d"_s, u"u"_s);
+        QCOMPARE(list.ItemText(0, columnIndex(StationColumn::Name)), u"台"_s);
+    }
+    QCOMPARE(list.ItemCount(), 1);
+    QCOMPARE(list.ItemText(0, columnIndex(StationColumn::Name)), QString());
+    QCOMPARE(list.ItemText(0, columnIndex(StationColumn::Number)), QString());
 }
 
 QTEST_MAIN(StationTablesTest)

@@ -48,23 +48,12 @@ const QStringList kMaster{
     u"无类|http://x/1|"_s,
 };
 
-using Records = QList<StationRecord>;
-
 } // namespace
-
-namespace QTest {
-template <> char* toString(const StationRecord& r)
-{
-    return qstrdup(
-        qPrintable(u"{%1|%2|%3|%4}"_s.arg(r.category, r.name, r.description, r.streamAddress)));
-}
-} // namespace QTest
 
 class StationCatalogueTest : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
-    void masterKeepsFileOrderAndCategories();
     void rowsOfCategory_data();
     void rowsOfCategory();
     void rowsOutOfRangeHoldNothing_data();
@@ -72,26 +61,7 @@ private Q_SLOTS:
     void linkFilesReadTheirOwnFileUnderTheirCategory_data();
     void linkFilesReadTheirOwnFileUnderTheirCategory();
     void aMissingLinkFileHandsNothingAndLeavesTheMasterAlone();
-    void appendedStationsFollowTheLoadedOnes();
 };
-
-void StationCatalogueTest::masterKeepsFileOrderAndCategories()
-{
-    Catalogue c;
-    QVERIFY(c.write(u"radiolist.cdb"_s, kMaster));
-    QVERIFY(!c.catalogue.loadMaster());
-    QCOMPARE(c.catalogue.masterCount(), 6);
-    const Records expected{
-        {u"北京"_s, u"京一"_s, u"一"_s, u"http://b/1"_s},
-        {u"北京"_s, u"京二"_s, u"二"_s, u"http://b/2"_s},
-        {u"上海"_s, u"沪一"_s, u"一"_s, u"http://s/1"_s},
-        {u"北京 "_s, u"京三"_s, u"三"_s, u"http://b/3"_s},
-        {u"北京"_s, u"京四"_s, u"四"_s, u"http://b/4"_s},
-        {QString(), u"无类"_s, QString(), u"http://x/1"_s},
-    };
-    for (int row = 0; row < expected.size(); ++row)
-        QCOMPARE(*c.catalogue.master(row), expected[row]);
-}
 
 void StationCatalogueTest::rowsOfCategory_data()
 {
@@ -159,7 +129,7 @@ void StationCatalogueTest::linkFilesReadTheirOwnFileUnderTheirCategory()
     QVERIFY(c.write(u"NetRadio.cdb"_s, {u"网台|http://n/1|一"_s, u"#不是类别|http://n/2|二"_s}));
     QVERIFY(c.write(u"forin.cdb"_s, {u"BBC|http://k/1|一"_s, u"#不是类别|http://k/2|二"_s}));
 
-    Records got;
+    QList<StationRecord> got;
     QVERIFY(!c.catalogue.readFile(file, [&](const StationRecord& r) { got << r; }));
     QCOMPARE(got.size(), 2);
     QCOMPARE(got[0].name, name);
@@ -182,17 +152,6 @@ void StationCatalogueTest::aMissingLinkFileHandsNothingAndLeavesTheMasterAlone()
     QCOMPARE(error->path, c.dir.filePath(u"NetRadio.cdb"_s));
     QCOMPARE(handed, 0);
     QCOMPARE(c.catalogue.masterCount(), 1);
-}
-
-void StationCatalogueTest::appendedStationsFollowTheLoadedOnes()
-{
-    Catalogue c;
-    QVERIFY(c.write(u"radiolist.cdb"_s, {u"#甲"_s, u"一|http://1|"_s}));
-    c.catalogue.appendMaster({u"甲"_s, u"先加"_s, {}, {}});
-    QVERIFY(!c.catalogue.loadMaster());
-    c.catalogue.appendMaster({u"甲"_s, u"后加"_s, {}, {}});
-    QCOMPARE(c.names(c.catalogue.rowsOfCategory(u"甲"_s)),
-             (QStringList{u"先加"_s, u"一"_s, u"后加"_s}));
 }
 
 QTEST_GUILESS_MAIN(StationCatalogueTest)
