@@ -4,8 +4,9 @@
 //   bench_catalogue --long-line MiB    (one process per figure: it reports its peak memory)
 
 #include "catalogue/stationrecord.h"
-#include "catalogue/stationtables.h"
 #include "hosted/list/listcontrol.h"
+#include "stationlist/stationtables.h"
+#include "stations/stationcatalogue.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -96,10 +97,10 @@ struct Samples
 struct Lists
 {
     std::unique_ptr<ListControl> visible = std::make_unique<ListControl>();
-    std::unique_ptr<ListControl> master = std::make_unique<ListControl>();
+    StationCatalogue catalogue;
     StationTables tables;
 
-    explicit Lists(const QString& dir) : tables(*visible, *master, dir)
+    explicit Lists(const QString& dir) : catalogue(dir), tables(*visible, catalogue)
     {
         tables.AddListViewColumn();
     }
@@ -161,7 +162,7 @@ void benchmark(int stations, int runs)
                 qFatal("load failed");
         }));
         announce.add(timeMs([] { QCoreApplication::processEvents(); }));
-        if (lists.master->ItemCount() != stations)
+        if (lists.catalogue.masterCount() != stations)
             qFatal("wrong row count");
 
         // As the all-stations action runs it: letting the user interface breathe.
@@ -221,7 +222,7 @@ int longLine(int mib)
     });
     qsizetype chars = 0;
     const Sample play = timeMs([&] {
-        const auto station = readStation(*lists.visible, 1);
+        const auto station = lists.tables.station(1);
         if (!station)
             qFatal("row 2 is missing");
         chars = station->category.size() + station->name.size() + station->description.size() +

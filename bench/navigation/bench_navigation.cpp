@@ -2,12 +2,13 @@
 // it, a region click on a mid-sized catalogue, and moving the selection in a long list
 // against a short one.
 
-#include "catalogue/stationtables.h"
 #include "hosted/hostedfactory.h"
 #include "hosted/ibrowser.h"
 #include "hosted/list/listcontrol.h"
 #include "navigation/categoryactions.h"
 #include "navigation/categorybar.h"
+#include "stationlist/stationtables.h"
+#include "stations/stationcatalogue.h"
 #include "widgets/linklabel.h"
 #include "widgets/mouselabel.h"
 
@@ -72,8 +73,8 @@ struct Bench
     QWidget window;
     CategoryBarLinks links;
     ListControl* visible;
-    ListControl* master;
     QTimer* poll;
+    std::unique_ptr<StationCatalogue> catalogue;
     std::unique_ptr<StationTables> tables;
     std::unique_ptr<CategoryActions> actions;
 
@@ -82,8 +83,6 @@ struct Bench
         window.resize(742, 439);
         visible = new ListControl(&window);
         visible->setGeometry(11, 111, 721, 297);
-        master = new ListControl(&window);
-        master->hide();
         poll = new QTimer(&window);
         poll->setInterval(100);
         for (LinkLabel*& link : links.regions)
@@ -101,7 +100,8 @@ struct Bench
             forin.write(QByteArray("Foreign ") + QByteArray::number(i) + "|http://f/|desc\r\n");
         forin.close();
 
-        tables = std::make_unique<StationTables>(*visible, *master, dir.path() + u'/');
+        catalogue = std::make_unique<StationCatalogue>(dir.path() + u'/');
+        tables = std::make_unique<StationTables>(*visible, *catalogue);
         tables->AddListViewColumn();
         for (int i = 0; i < stations; ++i) {
             tables->addlist2(u"地区%1"_s.arg(i % 35), u"电台 %1"_s.arg(i),

@@ -5,9 +5,7 @@
 #include "app/roundedregion.h"
 #include "app/trayhandlers.h"
 #include "app/windowchrome.h"
-#include "catalogue/rowpainter.h"
 #include "catalogue/stationrecord.h"
-#include "catalogue/stationtables.h"
 #include "common/twips.h"
 #include "hosted/hostedfactory.h"
 #include "hosted/ibrowser.h"
@@ -19,6 +17,9 @@
 #include "playback/stationplayback.h"
 #include "playback/volumeslider.h"
 #include "resources/resources.h"
+#include "stationlist/stationrows.h"
+#include "stationlist/stationtables.h"
+#include "stations/stationcatalogue.h"
 #include "widgets/linklabel.h"
 #include "widgets/mouselabel.h"
 
@@ -53,7 +54,8 @@ Form1::Form1(HostedFactory& hosted, IErrorReporter& reporter, const QString& dat
     createControls();
     // After the controls: the skin is the picture that takes longest to decode.
     m_skin = resources::pixmap(resources::WindowSkin);
-    m_tables = std::make_unique<StationTables>(*ListView1, *ListView2, dataDir);
+    m_catalogue = std::make_unique<StationCatalogue>(dataDir);
+    m_tables = std::make_unique<StationTables>(*ListView1, *m_catalogue);
     wireNavigation();
     wirePlayback();
     wireChrome();
@@ -167,6 +169,7 @@ void Form1::wirePlayback()
 {
     StationPlaybackControls playback;
     playback.list = ListView1;
+    playback.stations = m_tables.get();
     playback.nowPlaying = lblText;
     playback.status = lblStatus;
     playback.statusPoll = Timer2;

@@ -25,6 +25,7 @@ class ITray;
 class LinkLabel;
 class ListControl;
 class MouseLabel;
+class StationCatalogue;
 class StationPlayback;
 class StationTables;
 class VolumeSlider;
@@ -60,6 +61,8 @@ public:
     bool CustomDraw(int row, int column, BgrColor& backColor, BgrColor& foreColor) override;
 
     [[nodiscard]] StationTables& tables() { return *m_tables; }
+    //! The stations read from the catalogue files, the master list among them.
+    [[nodiscard]] StationCatalogue& catalogue() { return *m_catalogue; }
     [[nodiscard]] IErrorReporter& reporter() { return m_reporter; }
     [[nodiscard]] HostedFactory& hosted() { return m_hosted; }
 
@@ -146,6 +149,7 @@ private:
 
     HostedFactory& m_hosted;
     IErrorReporter& m_reporter;
+    std::unique_ptr<StationCatalogue> m_catalogue;
     std::unique_ptr<StationTables> m_tables;
     CategoryActions* m_navigation = nullptr; // child of this window
     StationPlayback* m_playback = nullptr;   // child of this window

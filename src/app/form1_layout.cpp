@@ -146,6 +146,8 @@ void Form1::createControls()
     ListView1->SetPictureSize(16, 16);
     // Named as the view toggle names the two views.
     ListView1->view()->setAccessibleName(u"电台列表"_s);
+    // The stations live in the catalogue; this hidden control stays only as a place of the
+    // window's design, empty, for what looks the window's controls up by name.
     ListView2 = new ListControl(this);
     place(ListView2, u"ListView2"_s, 10080, 600, 975, 375, false);
     ListView2->setFont(resources::songti(8.25));

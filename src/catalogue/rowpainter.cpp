@@ -1,7 +1,6 @@
 #include "catalogue/rowpainter.h"
 
 #include "catalogue/stationrecord.h"
-#include "hosted/list/listcontrol.h"
 
 namespace qiravon {
 
@@ -39,25 +38,6 @@ CellColours stationCellColours(bool highlighted, bool selected, int row, int col
     const bool dark =
         column == columnIndex(StationColumn::Number) || column == columnIndex(StationColumn::Name);
     return {dark ? scheme.backDark : scheme.back, scheme.fore};
-}
-
-bool paintStationCell(ListControl& list, int row, int column, BgrColor& back, BgrColor& fore)
-{
-    const bool highlighted = list.ItemHighlighted(row);
-    bool readable = false;
-    // Only an exact 1 selects: other values a caller may have stored paint as unselected.
-    const bool selected = list.ItemSelected(row, &readable) == 1;
-    if (!readable)
-        return false;
-    // The list repaints nothing for an unchanged text, so rewriting on every paint is cheap
-    // and cannot start painting over again.
-    const int number = columnIndex(StationColumn::Number);
-    if (column == number && !list.SetItemText(row, number, QString::number(row + 1)))
-        return false;
-    const CellColours colours = stationCellColours(highlighted, selected, row, column);
-    back = colours.back;
-    fore = colours.fore;
-    return true;
 }
 
 } // namespace qiravon

@@ -4,8 +4,6 @@
 
 namespace qiravon {
 
-class ListControl;
-
 //! The colours of one cell of the station list.
 struct CellColours
 {
@@ -20,11 +18,5 @@ struct CellColours
 //! and highlighting outranks the orange; the number and name columns are a shade darker
 //! than the rest of their row.
 [[nodiscard]] CellColours stationCellColours(bool highlighted, bool selected, int row, int column);
-
-//! Decides one cell of `list` as it is being painted: sets both colours from the row's state
-//! and rewrites the number cell to row + 1, so numbering always follows the index.
-//! Returns false, leaving both colours as given, when the row's state cannot be read or the
-//! number cannot be written (an index out of range).
-bool paintStationCell(ListControl& list, int row, int column, BgrColor& back, BgrColor& fore);
 
 } // namespace qiravon

@@ -5,8 +5,6 @@
 
 namespace qiravon {
 
-class ListControl;
-
 //! One station: four texts, always in this order.
 struct StationRecord
 {
@@ -35,11 +33,5 @@ inline constexpr int kStationColumnCount = 5;
 {
     return static_cast<int>(column);
 }
-
-//! The station in `row` of `list`; nothing when the row (or a column) is out of range.
-[[nodiscard]] std::optional<StationRecord> readStation(const ListControl& list, int row);
-
-//! Appends `record` as the last row of `list`, numbered after its index; returns the index.
-int appendStation(ListControl& list, const StationRecord& record);
 
 } // namespace qiravon

@@ -1,9 +1,9 @@
 #include "navigation/categoryactions.h"
 
-#include "catalogue/stationtables.h"
 #include "hosted/ibrowser.h"
 #include "hosted/list/listcontrol.h"
 #include "navigation/form3.h"
+#include "stationlist/stationtables.h"
 #include "widgets/linklabel.h"
 #include "widgets/mouselabel.h"
 
@@ -118,7 +118,7 @@ void CategoryActions::reportIfFailed(const std::optional<RuntimeError>& error)
 std::optional<RuntimeError> CategoryActions::showFeatured()
 {
     startRefill();
-    return m_tables.AppendCatalogueFile(u"fine.cdb"_s, u"精品"_s);
+    return m_tables.AppendRecordFile(RecordFile::Featured);
 }
 
 void CategoryActions::featuredClicked()
@@ -157,7 +157,7 @@ void CategoryActions::allStationsClicked()
         return;
     // The foreign-language file is read once: a second pass would list each of its stations
     // twice.
-    reportIfFailed(m_tables.AppendCatalogueFile(u"forin.cdb"_s, u"外文电台"_s));
+    reportIfFailed(m_tables.AppendRecordFile(RecordFile::Foreign));
 }
 
 void CategoryActions::stopAllStationsCopy()
@@ -168,13 +168,13 @@ void CategoryActions::stopAllStationsCopy()
 void CategoryActions::netStationsClicked()
 {
     startRefill();
-    reportIfFailed(m_tables.AppendCatalogueFile(u"NetRadio.cdb"_s, u"网络电台"_s));
+    reportIfFailed(m_tables.AppendRecordFile(RecordFile::Net));
 }
 
 void CategoryActions::foreignStationsClicked()
 {
     startRefill();
-    reportIfFailed(m_tables.AppendCatalogueFile(u"forin.cdb"_s, u"外文电台"_s));
+    reportIfFailed(m_tables.AppendRecordFile(RecordFile::Foreign));
 }
 
 void CategoryActions::fixedRegionClicked(const LinkLabel* link)

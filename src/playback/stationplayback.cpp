@@ -5,6 +5,7 @@
 #include "hosted/imediaplayer.h"
 #include "hosted/list/listcontrol.h"
 #include "playback/log.h"
+#include "stationlist/stationtables.h"
 
 #include <QLabel>
 #include <QTimer>
@@ -53,11 +54,11 @@ void StationPlayback::activateRow(int row)
     m_playingIndex = row;
 
     // The address goes out even when empty or unchanged: the player opens it anew, and a
-    // station that cannot play says so in the status line. A row the list cannot read plays
+    // station that cannot play says so in the status line. A row that holds no station plays
     // nothing and names nothing.
-    const std::optional<StationRecord> station = readStation(list, row);
+    const std::optional<StationRecord> station = m_controls.stations->station(row);
     if (!station) {
-        qCDebug(lcPlayback) << "row" << row << "cannot be read; nothing plays";
+        qCDebug(lcPlayback) << "row" << row << "holds no station; nothing plays";
         return;
     }
     qCDebug(lcPlayback) << "playing row" << row << station->name << station->streamAddress;

@@ -14,15 +14,17 @@ namespace qiravon {
 class IBrowser;
 class IMediaPlayer;
 class ListControl;
+class StationTables;
 
 //! The controls station playback reads and writes; none is owned.
 struct StationPlaybackControls
 {
-    ListControl* list = nullptr;  //!< the visible station list
-    QLabel* nowPlaying = nullptr; //!< names the station or page last started
-    QLabel* status = nullptr;     //!< the player's or the browser's status text
-    QTimer* statusPoll = nullptr; //!< started and stopped by the view switch, not here
-    IBrowser* browser = nullptr;  //!< the main window's own browser; no other is listened to
+    ListControl* list = nullptr;             //!< the visible station list
+    const StationTables* stations = nullptr; //!< what the list's rows are
+    QLabel* nowPlaying = nullptr;            //!< names the station or page last started
+    QLabel* status = nullptr;                //!< the player's or the browser's status text
+    QTimer* statusPoll = nullptr;            //!< started and stopped by the view switch, not here
+    IBrowser* browser = nullptr; //!< the main window's own browser; no other is listened to
 };
 
 //! The now-playing caption for a station: category, name and description.

@@ -5,6 +5,8 @@
 #include "app/startup.h"
 #include "catalogue/stationrecord.h"
 #include "hosted/list/listcontrol.h"
+#include "stationlist/stationrows.h"
+#include "stations/stationcatalogue.h"
 #include "support/fakehosted.h"
 #include "support/fifoguard.h"
 #include "support/testdata.h"
@@ -83,7 +85,7 @@ private Q_SLOTS:
         // A '#' in the featured file is part of an ordinary record there.
         QCOMPARE(readStation(list, 1)->name, u"#精选二"_s);
         QCOMPARE(readStation(list, 2)->streamAddress, u"http://f/3"_s);
-        QCOMPARE(form.ListView2->ItemCount(), 2);
+        QCOMPARE(form.catalogue().masterCount(), 2);
         QVERIFY(!form.web->isVisible());
         QVERIFY(list.isVisible());
     }
@@ -102,9 +104,10 @@ private Q_SLOTS:
         Form1& form = f.create();
         QVERIFY(!form.load());
         QCOMPARE(form.ListView1->ColumnCount(), 5);
-        QCOMPARE(form.ListView2->ColumnCount(), 5);
-        QCOMPARE(readStation(*form.ListView2, 0)->category, u"安徽"_s);
-        QCOMPARE(readStation(*form.ListView2, 1)->name, u"吉林音乐"_s);
+        const StationCatalogue& catalogue = form.catalogue();
+        QVERIFY(catalogue.master(0) && catalogue.master(1));
+        QCOMPARE(catalogue.master(0)->category, u"安徽"_s);
+        QCOMPARE(catalogue.master(1)->name, u"吉林音乐"_s);
     }
 
     void aMissingFileStopsTheLoadAtItsStep_data()
@@ -138,7 +141,7 @@ private Q_SLOTS:
         QVERIFY(error.message().contains(f.path(missing)));
         QVERIFY(!form.isVisible());
         QCOMPARE(form.Link[2]->GetCaption() == u"地区3"_s, barBuilt);
-        QCOMPARE(form.ListView2->ItemCount(), masterRows);
+        QCOMPARE(form.catalogue().masterCount(), masterRows);
         QCOMPARE(form.ListView1->ItemCount(), 0);
         QVERIFY(f.web().navigated.isEmpty());
     }
@@ -156,7 +159,7 @@ private Q_SLOTS:
         QCOMPARE(f.reporter.reports.first().number, 75);
         QCOMPARE(f.reporter.reports.first().path, f.path(u"fine.cdb"_s));
         QVERIFY(!form.isVisible());
-        QCOMPARE(form.ListView2->ItemCount(), 2);
+        QCOMPARE(form.catalogue().masterCount(), 2);
     }
 
     void anUnreadableFileIsReportedWithItsOwnNumber()

@@ -3,6 +3,7 @@
 #include "catalogue/rowpainter.h"
 #include "catalogue/stationrecord.h"
 #include "hosted/list/listcontrol.h"
+#include "stationlist/stationrows.h"
 
 #include <QTableView>
 #include <QtTest>

@@ -1,11 +1,12 @@
-// The master table and the visible list: columns, numbering, reading radiolist.cdb and the
+// The master list and the visible list: columns, numbering, reading radiolist.cdb and the
 // other catalogue files, and the copies the category actions make.
 
 #include "catalogue/cataloguefile.h"
 #include "catalogue/fieldbounds.h"
-#include "catalogue/stationtables.h"
 #include "hosted/list/listcontrol.h"
 #include "hosted/list/listcontrolmodel.h"
+#include "stationlist/stationtables.h"
+#include "stations/stationcatalogue.h"
 #include "support/testdata.h"
 
 #include <QHeaderView>
@@ -19,12 +20,30 @@ using namespace qiravon::test;
 
 namespace {
 
+//! The catalogue's master list in the five cells a list row shows: the number, then the texts.
+struct MasterCells
+{
+    const StationCatalogue& catalogue;
+
+    [[nodiscard]] int ItemCount() const { return catalogue.masterCount(); }
+    [[nodiscard]] QString ItemText(int row, int column) const
+    {
+        const StationRecord* r = catalogue.master(row);
+        if (!r)
+            return {};
+        const QString cells[] = {QString::number(row + 1), r->category, r->name, r->description,
+                                 r->streamAddress};
+        return column >= 0 && column < 5 ? cells[column] : QString();
+    }
+};
+
 struct Tables
 {
     QTemporaryDir dir;
     ListControl visible;
-    ListControl master;
-    StationTables tables{visible, master, dir.path() + u'/'};
+    StationCatalogue catalogue{dir.path() + u'/'};
+    StationTables tables{visible, catalogue};
+    MasterCells master{catalogue};
 
     Tables() { tables.AddListViewColumn(); }
 
@@ -35,7 +54,7 @@ struct Tables
 };
 
 //! Columns 0..4 of one row, as the painter and playback read them.
-QStringList row(const ListControl& list, int r)
+template <class List> QStringList row(const List& list, int r)
 {
     QStringList cells;
     for (int c = 0; c < 5; ++c)
@@ -67,7 +86,7 @@ private:
     QtMessageHandler m_previous = nullptr;
 };
 
-QStringList column(const ListControl& list, int c)
+template <class List> QStringList column(const List& list, int c)
 {
     QStringList cells;
     for (int r = 0; r < list.ItemCount(); ++r)
@@ -81,7 +100,7 @@ class StationTablesTest : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
-    void columnsOfBothLists();
+    void columnsOfTheVisibleList();
     void rowsAreNumberedFromOneAgainAfterClear();
     void masterCatalogueCategories();
     void masterCatalogueWithPipeTrailBytes();
@@ -95,30 +114,27 @@ private Q_SLOTS:
     void overlongCategoryStillFindsItsRegion();
     void copyAllStations();
     void copyAllStationsStopsWhenAsked();
+    void eachRowReadsItsStation_data();
+    void eachRowReadsItsStation();
+    void clearingDropsTheRowsItShowed();
+    void cellsCannotBeRewrittenThroughTheList();
+    void aListThatOutlivesItsRowsShowsEmptyCells();
 };
 
-void StationTablesTest::columnsOfBothLists()
+void StationTablesTest::columnsOfTheVisibleList()
 {
     Tables t;
-    const struct
-    {
-        ListControl* list;
-        QList<int> widths;
-    } expected[] = {{&t.visible, {40, 80, 150, 430, 10}}, {&t.master, {40, 80, 150, 200, 200}}};
+    const QList<int> widths{40, 80, 150, 430, 10};
     const QStringList captions{u"编号"_s, u"地区"_s, u"电台名称"_s, u"电台介绍"_s, u"地址"_s};
 
-    for (const auto& e : expected) {
-        QCOMPARE(e.list->ColumnCount(), 5);
-        QHeaderView* header = e.list->view()->horizontalHeader();
-        for (int c = 0; c < 5; ++c) {
-            QCOMPARE(e.list->view()->model()->headerData(c, Qt::Horizontal).toString(),
-                     captions[c]);
-            QCOMPARE(header->sectionSize(c), e.widths[c]);
-        }
+    QCOMPARE(t.visible.ColumnCount(), 5);
+    QHeaderView* header = t.visible.view()->horizontalHeader();
+    for (int c = 0; c < 5; ++c) {
+        QCOMPARE(t.visible.view()->model()->headerData(c, Qt::Horizontal).toString(), captions[c]);
+        QCOMPARE(header->sectionSize(c), widths[c]);
     }
     // The stream address rides along in the visible list but must stay out of the way.
-    QCOMPARE(t.visible.view()->horizontalHeader()->sectionResizeMode(4), QHeaderView::Fixed);
-    QCOMPARE(t.master.view()->horizontalHeader()->sectionResizeMode(4), QHeaderView::Interactive);
+    QCOMPARE(header->sectionResizeMode(4), QHeaderView::Fixed);
 }
 
 void StationTablesTest::rowsAreNumberedFromOneAgainAfterClear()
@@ -327,14 +343,23 @@ void StationTablesTest::overlongTextsAreBoundedWhenRead()
         QVERIFY(!t.tables.LoadMasterCatalogue());
     else
         QVERIFY(!t.tables.AppendCatalogueFile(file, u"精品"_s));
-    const ListControl& list = master ? t.master : t.visible;
+    QList<QStringList> rows;
+    const auto collect = [&rows](const auto& list) {
+        for (int r = 0; r < list.ItemCount(); ++r)
+            rows << row(list, r);
+    };
+    if (master)
+        collect(t.master);
+    else
+        collect(t.visible);
 
     // The rows around it keep their places and numbers.
-    QCOMPARE(list.ItemCount(), 3);
-    QCOMPARE(column(list, 0), (QStringList{u"1"_s, u"2"_s, u"3"_s}));
-    QCOMPARE(row(list, 0).mid(2), (QStringList{u"前台"_s, u"前面"_s, u"http://p/"_s}));
-    QCOMPARE(row(list, 2).mid(2), (QStringList{u"后台"_s, u"后面"_s, u"http://n/"_s}));
-    const QStringList got = row(list, 1).mid(1);
+    QCOMPARE(rows.size(), 3);
+    QCOMPARE((QStringList{rows[0][0], rows[1][0], rows[2][0]}),
+             (QStringList{u"1"_s, u"2"_s, u"3"_s}));
+    QCOMPARE(rows[0].mid(2), (QStringList{u"前台"_s, u"前面"_s, u"http://p/"_s}));
+    QCOMPARE(rows[2].mid(2), (QStringList{u"后台"_s, u"后面"_s, u"http://n/"_s}));
+    const QStringList got = rows[1].mid(1);
     for (int c = 0; c < 4; ++c) {
         QCOMPARE(got[c].size(), cells[c].size());
         QCOMPARE(got[c], cells[c]);
@@ -456,6 +481,109 @@ void StationTablesTest::copyAllStationsStopsWhenAsked()
     }));
     QCOMPARE(yields, 0);
     QCOMPARE(t.visible.ItemCount(), kRows);
+}
+
+void StationTablesTest::eachRowReadsItsStation_data()
+{
+    QTest::addColumn<QString>("fill");
+    QTest::addColumn<int>("at");
+    QTest::addColumn<QStringList>("cells"); // empty: the row holds no station
+    const QStringList second{u"2"_s, u"乙"_s, u"乙一"_s, u"述"_s, u"http://y/1"_s};
+    QTest::newRow("all stations") << u"all"_s << 1 << second;
+    QTest::newRow("a category") << u"乙"_s << 0
+                                << QStringList{u"1"_s, u"乙"_s, u"乙一"_s, u"述"_s,
+                                               u"http://y/1"_s};
+    QTest::newRow("a file") << u"file"_s << 1
+                            << QStringList{u"2"_s, u"精品"_s, u"精二"_s, u"二"_s, u"http://f/2"_s};
+    QTest::newRow("added one by one")
+        << u"added"_s << 0 << QStringList{u"1"_s, u"加"_s, u"加台"_s, u"d"_s, u"u"_s};
+    // The file's stations follow the master ones they were listed after.
+    QTest::newRow("all, then a file")
+        << u"all+file"_s << 3
+        << QStringList{u"4"_s, u"精品"_s, u"精一"_s, u"一"_s, u"http://f/1"_s};
+    QTest::newRow("before the first") << u"all"_s << -1 << QStringList{};
+    QTest::newRow("past the end") << u"all"_s << 3 << QStringList{};
+}
+
+void StationTablesTest::eachRowReadsItsStation()
+{
+    QFETCH(QString, fill);
+    QFETCH(int, at);
+    QFETCH(QStringList, cells);
+    Tables t;
+    QVERIFY(
+        t.write(u"radiolist.cdb"_s, {u"#甲"_s, u"甲一|http://j/1|述"_s, u"#乙"_s,
+                                     u"乙一|http://y/1|述"_s, u"#甲"_s, u"甲二|http://j/2|述"_s}));
+    QVERIFY(t.write(u"fine.cdb"_s, {u"精一|http://f/1|一"_s, u"精二|http://f/2|二"_s}));
+    QVERIFY(!t.tables.LoadMasterCatalogue());
+    if (fill.startsWith(u"all"_s))
+        QVERIFY(t.tables.CopyAllStations());
+    if (fill.endsWith(u"file"_s))
+        QVERIFY(!t.tables.AppendRecordFile(RecordFile::Featured));
+    if (fill == u"added"_s)
+        t.tables.addlist(u"加"_s, u"加台"_s, u"d"_s, u"u"_s);
+    if (fill == u"乙"_s)
+        t.tables.CopyStationsOfCategory(fill);
+
+    const std::optional<StationRecord> station = t.tables.station(at);
+    QCOMPARE(station.has_value(), !cells.isEmpty());
+    if (!station)
+        return;
+    // What activating the row reads is what the row shows.
+    QCOMPARE(row(t.visible, at), cells);
+    QCOMPARE((QStringList{station->category, station->name, station->description,
+                          station->streamAddress}),
+             cells.mid(1));
+}
+
+void StationTablesTest::clearingDropsTheRowsItShowed()
+{
+    Tables t;
+    t.tables.addlist2(u"m"_s, u"主台"_s, {}, {});
+    QVERIFY(t.tables.CopyAllStations());
+    t.tables.addlist(u"c"_s, u"旧台"_s, {}, {});
+    QCOMPARE(t.visible.ItemCount(), 2);
+
+    t.visible.Clear();
+    QVERIFY(!t.tables.station(0));
+    QVERIFY(!t.tables.station(1));
+    // A new filling starts from the first row again, and shows only what it added.
+    t.tables.addlist(u"c"_s, u"新台"_s, {}, {});
+    QCOMPARE(t.visible.ItemCount(), 1);
+    QCOMPARE(row(t.visible, 0), (QStringList{u"1"_s, u"c"_s, u"新台"_s, QString(), QString()}));
+    QCOMPARE(t.tables.station(0)->name, u"新台"_s);
+    QVERIFY(!t.tables.station(1));
+    // The master list is the catalogue's, and stays.
+    QCOMPARE(t.catalogue.masterCount(), 1);
+}
+
+void StationTablesTest::cellsCannotBeRewrittenThroughTheList()
+{
+    Tables t;
+    t.tables.addlist(u"c"_s, u"台"_s, u"d"_s, u"u"_s);
+    const int name = columnIndex(StationColumn::Name);
+    // The list shows the station; a write that would change it must not claim to have.
+    QVERIFY(!t.visible.SetItemText(0, name, u"别的"_s));
+    QCOMPARE(t.visible.ItemText(0, name), u"台"_s);
+    QCOMPARE(t.tables.station(0)->name, u"台"_s);
+    // Writing what is shown changes nothing and succeeds, as the painter's numbering does.
+    QVERIFY(t.visible.SetItemText(0, columnIndex(StationColumn::Number), u"1"_s));
+    QVERIFY(!t.visible.SetItemText(1, name, u"台"_s));
+}
+
+void StationTablesTest::aListThatOutlivesItsRowsShowsEmptyCells()
+{
+    ListControl list;
+    StationCatalogue catalogue{QString()};
+    {
+        StationTables tables{list, catalogue};
+        tables.AddListViewColumn();
+        tables.addlist(u"c"_s, u"台"_s, u"d"_s, u"u"_s);
+        QCOMPARE(list.ItemText(0, columnIndex(StationColumn::Name)), u"台"_s);
+    }
+    QCOMPARE(list.ItemCount(), 1);
+    QCOMPARE(list.ItemText(0, columnIndex(StationColumn::Name)), QString());
+    QCOMPARE(list.ItemText(0, columnIndex(StationColumn::Number)), QString());
 }
 
 QTEST_MAIN(StationTablesTest)

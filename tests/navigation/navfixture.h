@@ -4,11 +4,12 @@
 // a catalogue written to a temporary folder. The main window's own wiring has its own test.
 
 #include "catalogue/stationrecord.h"
-#include "catalogue/stationtables.h"
 #include "hosted/list/listcontrol.h"
 #include "navigation/categoryactions.h"
 #include "navigation/categorybar.h"
 #include "navigation/form3.h"
+#include "stationlist/stationtables.h"
+#include "stations/stationcatalogue.h"
 #include "support/fakehosted.h"
 #include "support/testdata.h"
 #include "widgets/linklabel.h"
@@ -60,13 +61,13 @@ struct NavFixture
     QWidget window;
     CategoryBarLinks links;
     ListControl* ListView1 = nullptr;
-    ListControl* ListView2 = nullptr;
     FakeBrowser* web = nullptr;
     QTimer* Timer2 = nullptr;
     MouseLabel* Image2 = nullptr;
     MouseLabel* Label2 = nullptr;
     MouseLabel* btnnor = nullptr;
     MouseLabel* BtnDown = nullptr;
+    std::unique_ptr<StationCatalogue> catalogue;
     std::unique_ptr<StationTables> tables;
     std::unique_ptr<CategoryActions> nav;
 
@@ -77,8 +78,6 @@ struct NavFixture
         window.resize(742, 439);
         ListView1 = new ListControl(&window);
         ListView1->setGeometry(11, 111, 721, 297);
-        ListView2 = new ListControl(&window);
-        ListView2->hide();
         web = static_cast<FakeBrowser*>(hosted.createBrowser(&window));
         web->setVisible(false);
         Timer2 = new QTimer(&window);
@@ -98,7 +97,8 @@ struct NavFixture
              {&links.featured, &links.allStations, &links.netStations, &links.foreignStations,
               &links.rowOneStart, &links.rowTwoStart, &links.homePage, &links.blog})
             *fixed = new LinkLabel(&window);
-        tables = std::make_unique<StationTables>(*ListView1, *ListView2, path({}));
+        catalogue = std::make_unique<StationCatalogue>(path({}));
+        tables = std::make_unique<StationTables>(*ListView1, *catalogue);
     }
 
     [[nodiscard]] QString path(const QString& name) const { return dir.path() + u'/' + name; }

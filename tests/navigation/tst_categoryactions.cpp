@@ -283,7 +283,7 @@ private Q_SLOTS:
         QVERIFY(f.load());
         NavFixture& form = f;
         fillMasterForALongCopy(form);
-        const int master = form.ListView2->ItemCount();
+        const int master = form.catalogue->masterCount();
 
         int rowsWhenInterrupted = -1;
         QTimer::singleShot(0, &form.window, [&] {
@@ -303,7 +303,7 @@ private Q_SLOTS:
         QVERIFY(f.load());
         NavFixture& form = f;
         fillMasterForALongCopy(form);
-        const int master = form.ListView2->ItemCount();
+        const int master = form.catalogue->masterCount();
         int rowsWhenSwitched = -1;
         QTimer::singleShot(0, &form.window, [&] {
             rowsWhenSwitched = form.ListView1->ItemCount();
@@ -330,7 +330,7 @@ private Q_SLOTS:
         QVERIFY(f.load());
         NavFixture& form = f;
         fillMasterForALongCopy(form);
-        const int master = form.ListView2->ItemCount();
+        const int master = form.catalogue->masterCount();
 
         int rowsAfterTheSecondClick = -1;
         QTimer::singleShot(0, &form.window, [&] {

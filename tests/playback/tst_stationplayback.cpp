@@ -1,9 +1,11 @@
 // Row activation, the remembered row, the status poll and the browser's two lines, against a
-// real list control and a fake player.
+// real list control over a station catalogue and a fake player.
 
 #include "catalogue/stationrecord.h"
 #include "hosted/list/listcontrol.h"
 #include "playback/stationplayback.h"
+#include "stationlist/stationtables.h"
+#include "stations/stationcatalogue.h"
 #include "support/fakehosted.h"
 
 #include <QLabel>
@@ -25,6 +27,8 @@ struct Fixture
     QTimer* poll = new QTimer(&window);
     FakeBrowser* browser = new FakeBrowser(&window);
     FakeMediaPlayer* player = new FakeMediaPlayer(&window);
+    StationCatalogue catalogue{QString()};
+    StationTables tables{*list, catalogue};
     StationPlayback* playback;
 
     Fixture()
@@ -33,6 +37,7 @@ struct Fixture
             list->AddColumn(QString(), QString(), 0, 60, true, true);
         StationPlaybackControls controls;
         controls.list = list;
+        controls.stations = &tables;
         controls.nowPlaying = nowPlaying;
         controls.status = status;
         controls.statusPoll = poll;
@@ -45,7 +50,7 @@ struct Fixture
     {
         list->Clear();
         for (const StationRecord& s : stations)
-            appendStation(*list, s);
+            tables.addlist(s.category, s.name, s.description, s.streamAddress);
     }
 
     void fillNumbered(int count, const QString& prefix = u"台"_s)

@@ -178,10 +178,12 @@ QString ListControl::ItemText(int row, int column, bool* ok) const
 
 bool ListControl::SetItemText(int row, int column, const QString& text)
 {
-    if (!m_model->contains(row, column))
-        return false;
-    m_model->setCell(row, column, text);
-    return true;
+    return m_model->contains(row, column) && m_model->setCell(row, column, text);
+}
+
+void ListControl::SetCellSource(std::function<QString(int row, int column)> source)
+{
+    m_model->setCellSource(std::move(source));
 }
 
 int ListControl::ItemSelected(int row, bool* ok) const

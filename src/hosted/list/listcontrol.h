@@ -3,6 +3,7 @@
 #include "hosted/icustomdraw.h"
 
 #include <QWidget>
+#include <functional>
 #include <memory>
 
 class QTableView;
@@ -38,9 +39,15 @@ public:
     [[nodiscard]] int ItemCount() const;
     [[nodiscard]] int ColumnCount() const;
 
+    //! Shows cells that the caller keeps instead of storing them: `source` gives the text of
+    //! a cell of a row added with AddItem, and SetItemText can no longer change a cell. For
+    //! an empty list; the source must stay valid while the list has rows.
+    void SetCellSource(std::function<QString(int row, int column)> source);
+
     //! Cell text; an index out of range gives an empty text and sets *ok to false.
     [[nodiscard]] QString ItemText(int row, int column, bool* ok = nullptr) const;
-    //! Returns false, changing nothing, for an index out of range.
+    //! Returns false, changing nothing, for an index out of range, or for a text that differs
+    //! from what the cell source gives.
     bool SetItemText(int row, int column, const QString& text);
     //! 1 when the row is selected, else 0; out of range gives 0 and sets *ok to false.
     [[nodiscard]] int ItemSelected(int row, bool* ok = nullptr) const;

@@ -26,7 +26,7 @@ void ListControlModel::addColumn(const QString& caption)
 int ListControlModel::appendRow()
 {
     const int row = m_rows++;
-    if (row % kBlockRows == 0)
+    if (!m_source && row % kBlockRows == 0)
         m_blocks.push_back(
             std::make_unique<QString[]>(kBlockRows * static_cast<std::size_t>(columns())));
     if (!m_announcePending) {
@@ -63,27 +63,36 @@ void ListControlModel::clear()
     endResetModel();
 }
 
+void ListControlModel::setCellSource(CellSource source)
+{
+    Q_ASSERT(m_rows == 0);
+    m_source = std::move(source);
+}
+
 bool ListControlModel::contains(int row, int column) const
 {
     return row >= 0 && row < size() && column >= 0 && column < columns();
 }
 
-const QString& ListControlModel::cell(int row, int column) const
+QString ListControlModel::cell(int row, int column) const
 {
-    return cellRef(row, column);
+    return m_source ? m_source(row, column) : cellRef(row, column);
 }
 
-void ListControlModel::setCell(int row, int column, const QString& text)
+bool ListControlModel::setCell(int row, int column, const QString& text)
 {
+    if (m_source)
+        return m_source(row, column) == text;
     QString& target = cellRef(row, column);
     // An unchanged write must not repaint: the painter rewrites the number cells while painting.
     if (target == text)
-        return;
+        return true;
     target = text;
     if (row < m_announced) {
         const QModelIndex changed = index(row, column);
         Q_EMIT dataChanged(changed, changed, {Qt::DisplayRole});
     }
+    return true;
 }
 
 void ListControlModel::touchRow(int row)

@@ -2,6 +2,7 @@
 
 #include <QAbstractTableModel>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -25,9 +26,16 @@ public:
     void clear();
     [[nodiscard]] int size() const { return m_rows; }
 
+    //! Where cells come from when the owner keeps them: rows then store nothing here and
+    //! writes that would change a cell are refused. Set only while the model is empty.
+    using CellSource = std::function<QString(int row, int column)>;
+    void setCellSource(CellSource source);
+    [[nodiscard]] bool hasCellSource() const { return static_cast<bool>(m_source); }
+
     [[nodiscard]] bool contains(int row, int column) const;
-    [[nodiscard]] const QString& cell(int row, int column) const;
-    void setCell(int row, int column, const QString& text);
+    [[nodiscard]] QString cell(int row, int column) const;
+    //! Returns false, changing nothing, when the cells come from a source and `text` differs.
+    bool setCell(int row, int column, const QString& text);
     //! Repaints every column of `row` that views know of.
     void touchRow(int row);
     //! Tells views about rows stored since the last announcement.
@@ -45,6 +53,7 @@ private:
     [[nodiscard]] QString& cellRef(int row, int column) const;
 
     QStringList m_captions;
+    CellSource m_source;
     std::vector<std::unique_ptr<QString[]>> m_blocks; // row-major, columns() cells a row
     int m_rows = 0;
     int m_announced = 0;
