@@ -6,6 +6,7 @@
 #include "hosted/list/listcontrol.h"
 #include "playback/volumeslider.h"
 #include "support/fakehosted.h"
+#include "support/postedevents.h"
 #include "support/testdata.h"
 #include "widgets/mouselabel.h"
 
@@ -236,8 +237,10 @@ private Q_SLOTS:
         // The release comes to the knob wherever the pointer has gone.
         QTest::mouseRelease(form.HsrlBtn2, Qt::RightButton, {}, QPoint(-300, 900));
         QVERIFY(!form.Timer1->isActive());
+        // Only the drag timer's ticks move the knob, and it stays stopped.
         f.pointAt(24 + 36);
-        QTest::qWait(30);
+        QVERIFY(handlePostedEvents());
+        QVERIFY(!form.Timer1->isActive());
         QCOMPARE(f.player().volume(), 75);
         QCOMPARE(form.vol->text(), u"75"_s);
     }
@@ -272,7 +275,8 @@ private Q_SLOTS:
         QTRY_VERIFY(!form.Timer1->isActive());
         // The knob no longer follows the bare pointer.
         f.pointAt(24 + 36);
-        QTest::qWait(20);
+        QVERIFY(handlePostedEvents());
+        QVERIFY(!form.Timer1->isActive());
         QCOMPARE(f.player().volume(), 25);
         QCOMPARE(form.HsrlBtn2->x(), 36);
     }

@@ -251,7 +251,9 @@ void TestWebEngineBrowser::hidingAndShowingKeepsThePage()
     m_browser->setVisible(false);
     QVERIFY(!m_browser->isVisible());
     QVERIFY(!m_browser->widget()->isVisible());
-    QTest::qWait(100);
+    // A round trip to the page while hidden: whatever hiding set off has run by its answer.
+    QVERIFY(view());
+    QCOMPARE(evaluate(u"window.marker"_s).toInt(), 42);
     m_browser->setVisible(true);
     QVERIFY(m_browser->isVisible());
     QVERIFY(m_browser->widget()->isVisible());

@@ -46,6 +46,27 @@ LazyBrowser::ViewFactory viewsOf(WebModuleLoader& loader)
     };
 }
 
+// Counts the paints of `widget` and of the widgets inside it.
+class PaintCounter final : public QObject
+{
+public:
+    explicit PaintCounter(QWidget* widget) : m_widget(widget) { qApp->installEventFilter(this); }
+    ~PaintCounter() override { qApp->removeEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* w = qobject_cast<QWidget*>(watched);
+        if (event->type() == QEvent::Paint && w && (w == m_widget || m_widget->isAncestorOf(w)))
+            ++count;
+        return false;
+    }
+
+private:
+    QWidget* m_widget;
+};
+
 } // namespace
 
 class TestWebModule : public QObject
@@ -120,6 +141,7 @@ void TestWebModule::theEngineComesWithTheFirstShownPage()
     const QWindow* handle = window.windowHandle();
 
     browser->setVisible(true);
+    PaintCounter paints(browser->widget());
     QVERIFY(!browser->failed());
     QVERIFY(webEngineMapped());
     // The engine reports the same title once it has loaded the page.
@@ -127,9 +149,9 @@ void TestWebModule::theEngineComesWithTheFirstShownPage()
         titles.size() >= 2 && texts(titles).constLast() == u"Qiravon 网络收音机"_s, kLoadTimeoutMs);
     // The page's status text crosses from the module too, as the page wrote it.
     QTRY_COMPARE(texts(status), QStringList{u"正在连接 <b>电台</b>"_s});
-    // Qt re-creates a top-level whose surface type a new child needs changed; the page must
-    // not cause that.
-    QTest::qWait(300);
+    // Qt re-creates a top-level whose surface type a new child needs changed, at the latest
+    // when it next paints the page into the window; the page must not cause that.
+    QTRY_VERIFY_WITH_TIMEOUT(paints.count > 0, kLoadTimeoutMs);
     QCOMPARE(window.windowHandle(), handle);
     QCOMPARE(window.winId(), id);
     QCOMPARE(window.windowHandle()->surfaceType(), QSurface::RasterSurface);
