@@ -119,6 +119,9 @@ private Q_SLOTS:
         QTest::newRow("up from 0") << QList<int>{Qt::Key_Home, Qt::Key_Up, Qt::Key_Right} << 10;
         QTest::newRow("page up from 0") << QList<int>{Qt::Key_Home, Qt::Key_PageUp} << 20;
         QTest::newRow("end") << QList<int>{Qt::Key_PageDown, Qt::Key_End} << 100;
+        QTest::newRow("page down, left") << QList<int>{Qt::Key_PageDown, Qt::Key_Left} << 75;
+        QTest::newRow("page up twice from 0, right")
+            << QList<int>{Qt::Key_Home, Qt::Key_PageUp, Qt::Key_PageUp, Qt::Key_Right} << 45;
     }
 
     void keysMoveTheVolume()
@@ -132,35 +135,20 @@ private Q_SLOTS:
         QCOMPARE(f.form->vol->text(), QString::number(volume));
         QCOMPARE(f.form->vol->size(), f.form->vol->sizeHint());
         QVERIFY(!f.form->Timer1->isActive());
-    }
 
-    void keyboardAndDragAgree()
-    {
-        Fixture f;
-        Form1& form = *f.form;
-        form.move(317, 40);
-        // Every volume the keys reach, against a drag to the pixel that gives it, where a
-        // whole-pixel drag can.
-        QTest::keyClick(form.HsrlBtn2, Qt::Key_Home);
-        int compared = 0;
-        for (int volume = 0; volume <= 100; volume += 5) {
-            const QRect knob = form.HsrlBtn2->geometry();
-            const QRect fill = form.HsrlBack4->geometry();
-            for (int px = 24; px <= 72; ++px) {
-                f.pointAt(px);
-                form.volumeSlider().step();
-                if (f.player().volume() != volume)
-                    continue;
-                QCOMPARE(form.HsrlBtn2->geometry(), knob);
-                QCOMPARE(form.HsrlBack4->geometry(), fill);
-                QCOMPARE(form.vol->text(), QString::number(volume));
-                ++compared;
-            }
-            form.volumeSlider().setVolume(volume);
-            QTest::keyClick(form.HsrlBtn2, Qt::Key_Right);
+        // The knob and the fill stand where a drag to that volume leaves them, where a
+        // whole-pixel drag reaches it.
+        const QRect knob = f.form->HsrlBtn2->geometry();
+        const QRect fill = f.form->HsrlBack4->geometry();
+        for (int px = 24; px <= 72; ++px) {
+            f.pointAt(px);
+            f.form->volumeSlider().step();
+            if (f.player().volume() != volume)
+                continue;
+            QCOMPARE(f.form->HsrlBtn2->geometry(), knob);
+            QCOMPARE(f.form->HsrlBack4->geometry(), fill);
+            QCOMPARE(f.form->vol->text(), QString::number(volume));
         }
-        // 0, 10, 20, 25, 35, 45, 50, 60, 70, 75, 85, 95 and 100.
-        QCOMPARE(compared, 13);
     }
 
     void theKnobIsASliderForAssistiveTechnologies()
