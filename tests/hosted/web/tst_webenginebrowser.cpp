@@ -3,7 +3,7 @@
 // nothing that was asked of it before.
 
 #include "hosted/web/webenginebrowser.h"
-#include "hosted/web/webengineenv.h"
+#include "support/webtestmain.h"
 
 #include <QApplication>
 #include <QFile>
@@ -267,13 +267,6 @@ void TestWebEngineBrowser::hidingAndShowingKeepsThePage()
     QCOMPARE(loads.size(), 0);
 }
 
-int main(int argc, char* argv[])
-{
-    qiravon::prepareWebEngineEnvironment();
-    QApplication app(argc, argv);
-    TestWebEngineBrowser test;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
-}
+QIRAVON_WEB_TEST_MAIN(TestWebEngineBrowser)
 
 #include "tst_webenginebrowser.moc"

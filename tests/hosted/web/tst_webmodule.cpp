@@ -3,9 +3,9 @@
 // page's title is there before that, and showing the page keeps the window's native window.
 
 #include "hosted/web/lazybrowser.h"
-#include "hosted/web/webengineenv.h"
 #include "hosted/web/webmodule.h"
 #include "hosted/web/webmoduleloader.h"
+#include "support/webtestmain.h"
 
 #include <QApplication>
 #include <QFile>
@@ -157,13 +157,6 @@ void TestWebModule::theEngineComesWithTheFirstShownPage()
     QCOMPARE(window.windowHandle()->surfaceType(), QSurface::RasterSurface);
 }
 
-int main(int argc, char* argv[])
-{
-    prepareWebEngineEnvironment();
-    QApplication app(argc, argv);
-    TestWebModule test;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
-}
+QIRAVON_WEB_TEST_MAIN(TestWebModule)
 
 #include "tst_webmodule.moc"
