@@ -5,15 +5,13 @@
 #include "hosted/imediaplayer.h"
 #include "hosted/list/listcontrol.h"
 #include "playback/volumeslider.h"
-#include "support/fakehosted.h"
+#include "support/mainwindowfixture.h"
 #include "support/postedevents.h"
-#include "support/testdata.h"
 #include "widgets/mouselabel.h"
 
 #include <QAccessible>
 #include <QMenu>
 #include <QTableView>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
@@ -23,30 +21,17 @@ using namespace qiravon::test;
 
 namespace {
 
-struct Fixture
+struct Fixture : MainWindowFixture
 {
-    QTemporaryDir dir;
-    FakeHosted hosted;
-    FakeReporter reporter;
-    std::unique_ptr<Form1> form;
     QPoint pointer;
     Qt::MouseButtons buttons = Qt::RightButton; // held, as the window system tells
 
     Fixture()
     {
-        writeRegionMap(path(u"map.cdb"_s));
-        writeCatalogue(path(u"radiolist.cdb"_s), {u"#地区1"_s, u"一台|http://r/1|一"_s});
-        writeCatalogue(path(u"fine.cdb"_s),
-                       {u"精选一|http://f/1|第一"_s, u"精选二|http://f/2|第二"_s});
-        writeCatalogue(path(u"NetRadio.cdb"_s), {u"网台|http://n/1|网"_s});
-        writeCatalogue(path(u"forin.cdb"_s), {u"BBC|http://b/1|英语"_s});
-        form = std::make_unique<Form1>(hosted, reporter, dir.path() + u'/');
+        create();
         form->volumeSlider().setCursorSource([this] { return pointer; });
         form->volumeSlider().setButtonsSource([this] { return buttons; });
     }
-
-    [[nodiscard]] QString path(const QString& name) const { return dir.path() + u'/' + name; }
-    [[nodiscard]] IMediaPlayer& player() const { return *form->wmp; }
 
     //! Puts the pointer `px` pixels right of the window's left edge, far below the slider.
     void pointAt(int px) { pointer = QPoint(form->x() + px, form->y() + 5000); }
