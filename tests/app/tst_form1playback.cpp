@@ -52,41 +52,45 @@ private Q_SLOTS:
         QCOMPARE(f.player().volume(), 100);
     }
 
-    void doubleClickingARowPlaysIt()
+    // What playing a row does to the list is the station playback's own test; here, that
+    // the window hands it both ways a user activates a row.
+    void activatingARowPlaysIt_data()
     {
-        Fixture f;
-        QVERIFY(!f.form->load());
-        f.form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(f.form.get()));
-
-        QTableView* view = f.form->ListView1->view();
-        const QPoint cell = view->visualRect(view->model()->index(1, 2)).center();
-        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cell);
-        QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, cell);
-
-        QCOMPARE(f.player().URL(), u"http://f/2"_s);
-        QCOMPARE(f.form->PlayingIndex(), 1);
-        QCOMPARE(f.form->ListView1->ItemSelected(1), 1);
-        QCOMPARE(f.form->lblText->text(), u"精品 - 精选二 - 第二"_s);
+        QTest::addColumn<bool>("byKeyboard");
+        QTest::newRow("double-click") << false;
+        QTest::newRow("End, then Return") << true;
     }
 
-    void returnPlaysTheRowTheKeyboardReached()
+    void activatingARowPlaysIt()
     {
+        QFETCH(bool, byKeyboard);
         Fixture f;
         QVERIFY(!f.form->load());
         f.form->show();
         QVERIFY(QTest::qWaitForWindowActive(f.form.get()));
         QTableView* view = f.form->ListView1->view();
-        QCOMPARE(QApplication::focusWidget(), view);
-
-        QTest::keyClick(view, Qt::Key_End);
-        QCOMPARE(f.form->PlayingIndex(), 1);
-        QTest::keyClick(view, Qt::Key_Return);
+        if (byKeyboard) {
+            QCOMPARE(QApplication::focusWidget(), view);
+            QTest::keyClick(view, Qt::Key_End);
+            QCOMPARE(f.form->PlayingIndex(), 1);
+            QCOMPARE(f.player().URL(), QString());
+            QTest::keyClick(view, Qt::Key_Return);
+        } else {
+            const QPoint cell = view->visualRect(view->model()->index(1, 2)).center();
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cell);
+            QCOMPARE(f.player().URL(), QString());
+            QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, cell);
+        }
         QCOMPARE(f.player().URL(), u"http://f/2"_s);
+        QCOMPARE(f.form->PlayingIndex(), 1);
+        QCOMPARE(f.form->ListView1->ItemSelected(1), 1);
         QCOMPARE(f.form->lblText->text(), u"精品 - 精选二 - 第二"_s);
+
+        // Moving on selects without playing.
         QTest::keyClick(view, Qt::Key_Up);
         QCOMPARE(f.form->PlayingIndex(), 0);
         QCOMPARE(f.form->ListView1->ItemSelected(1), 0);
+        QCOMPARE(f.player().URL(), u"http://f/2"_s);
     }
 
     void keysMoveTheVolume_data()
