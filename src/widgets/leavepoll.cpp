@@ -41,6 +41,7 @@ void LeavePoll::watch(LinkLabel* label)
 
 void LeavePoll::tick()
 {
+    ++m_ticks;
     const QWidget* under = QApplication::widgetAt(QCursor::pos());
     std::erase_if(m_waiting, [under](const QPointer<LinkLabel>& label) {
         if (!label)

@@ -27,6 +27,9 @@ public:
     //! `label` shows another colour than its rest colour now.
     void watch(LinkLabel* label);
     [[nodiscard]] bool isRunning() const { return m_timer.isActive(); }
+    //! Polls done so far: a check that a label kept its colour waits for the next ones
+    //! instead of for a time.
+    [[nodiscard]] quint64 ticks() const { return m_ticks; }
 
 private:
     explicit LeavePoll(QObject* parent);
@@ -34,6 +37,7 @@ private:
 
     QTimer m_timer;
     std::vector<QPointer<LinkLabel>> m_waiting;
+    quint64 m_ticks = 0;
 };
 
 } // namespace qiravon

@@ -9,12 +9,10 @@
 #include "playback/stationplayback.h"
 #include "playback/volumedrag.h"
 #include "playback/volumeslider.h"
-#include "support/fakehosted.h"
-#include "support/testdata.h"
+#include "support/mainwindowfixture.h"
 #include "widgets/mouselabel.h"
 
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
@@ -23,32 +21,28 @@ using namespace qiravon::test;
 
 namespace {
 
-struct Fixture
+CatalogueLines mediaCatalogue()
 {
-    QTemporaryDir dir;
-    FakeHosted hosted;
-    FakeReporter reporter;
-    std::unique_ptr<Form1> form;
+    CatalogueLines lines;
+    lines.featured =
+        QStringList{u"甲|http://f/0|零"_s, u"乙|http://f/1|一"_s, u"丙|http://f/2|二"_s};
+    lines.net = QStringList{u"网台|http://n/0|网"_s, u"网二|http://n/1|网"_s};
+    return lines;
+}
+
+struct Fixture : MainWindowFixture
+{
     std::unique_ptr<Form1MediaControls> controls;
 
-    Fixture()
+    Fixture() : MainWindowFixture(mediaCatalogue())
     {
-        writeRegionMap(path(u"map.cdb"_s));
-        writeCatalogue(path(u"radiolist.cdb"_s), {u"#地区1"_s, u"一台|http://r/1|一"_s});
-        writeCatalogue(path(u"fine.cdb"_s),
-                       {u"甲|http://f/0|零"_s, u"乙|http://f/1|一"_s, u"丙|http://f/2|二"_s});
-        writeCatalogue(path(u"NetRadio.cdb"_s), {u"网台|http://n/0|网"_s, u"网二|http://n/1|网"_s});
-        writeCatalogue(path(u"forin.cdb"_s), {u"BBC|http://b/1|英语"_s});
-        form = std::make_unique<Form1>(hosted, reporter, dir.path() + u'/');
-        if (form->load())
+        if (create().load())
             qFatal("the test catalogue did not load");
         // The rows reach the view on the next event-loop pass, long before a user acts.
         QCoreApplication::processEvents();
         controls = std::make_unique<Form1MediaControls>(*form);
     }
 
-    [[nodiscard]] QString path(const QString& name) const { return dir.path() + u'/' + name; }
-    [[nodiscard]] FakeMediaPlayer& player() const { return *hosted.player; }
     [[nodiscard]] QString lastUrl() const { return player().urls.value(player().urls.size() - 1); }
 };
 

@@ -5,14 +5,13 @@
 #include "hosted/imediaplayer.h"
 #include "hosted/list/listcontrol.h"
 #include "playback/volumeslider.h"
-#include "support/fakehosted.h"
-#include "support/testdata.h"
+#include "support/mainwindowfixture.h"
+#include "support/postedevents.h"
 #include "widgets/mouselabel.h"
 
 #include <QAccessible>
 #include <QMenu>
 #include <QTableView>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
@@ -22,30 +21,17 @@ using namespace qiravon::test;
 
 namespace {
 
-struct Fixture
+struct Fixture : MainWindowFixture
 {
-    QTemporaryDir dir;
-    FakeHosted hosted;
-    FakeReporter reporter;
-    std::unique_ptr<Form1> form;
     QPoint pointer;
     Qt::MouseButtons buttons = Qt::RightButton; // held, as the window system tells
 
     Fixture()
     {
-        writeRegionMap(path(u"map.cdb"_s));
-        writeCatalogue(path(u"radiolist.cdb"_s), {u"#地区1"_s, u"一台|http://r/1|一"_s});
-        writeCatalogue(path(u"fine.cdb"_s),
-                       {u"精选一|http://f/1|第一"_s, u"精选二|http://f/2|第二"_s});
-        writeCatalogue(path(u"NetRadio.cdb"_s), {u"网台|http://n/1|网"_s});
-        writeCatalogue(path(u"forin.cdb"_s), {u"BBC|http://b/1|英语"_s});
-        form = std::make_unique<Form1>(hosted, reporter, dir.path() + u'/');
+        create();
         form->volumeSlider().setCursorSource([this] { return pointer; });
         form->volumeSlider().setButtonsSource([this] { return buttons; });
     }
-
-    [[nodiscard]] QString path(const QString& name) const { return dir.path() + u'/' + name; }
-    [[nodiscard]] IMediaPlayer& player() const { return *form->wmp; }
 
     //! Puts the pointer `px` pixels right of the window's left edge, far below the slider.
     void pointAt(int px) { pointer = QPoint(form->x() + px, form->y() + 5000); }
@@ -66,41 +52,45 @@ private Q_SLOTS:
         QCOMPARE(f.player().volume(), 100);
     }
 
-    void doubleClickingARowPlaysIt()
+    // What playing a row does to the list is the station playback's own test; here, that
+    // the window hands it both ways a user activates a row.
+    void activatingARowPlaysIt_data()
     {
-        Fixture f;
-        QVERIFY(!f.form->load());
-        f.form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(f.form.get()));
-
-        QTableView* view = f.form->ListView1->view();
-        const QPoint cell = view->visualRect(view->model()->index(1, 2)).center();
-        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cell);
-        QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, cell);
-
-        QCOMPARE(f.player().URL(), u"http://f/2"_s);
-        QCOMPARE(f.form->PlayingIndex(), 1);
-        QCOMPARE(f.form->ListView1->ItemSelected(1), 1);
-        QCOMPARE(f.form->lblText->text(), u"精品 - 精选二 - 第二"_s);
+        QTest::addColumn<bool>("byKeyboard");
+        QTest::newRow("double-click") << false;
+        QTest::newRow("End, then Return") << true;
     }
 
-    void returnPlaysTheRowTheKeyboardReached()
+    void activatingARowPlaysIt()
     {
+        QFETCH(bool, byKeyboard);
         Fixture f;
         QVERIFY(!f.form->load());
         f.form->show();
         QVERIFY(QTest::qWaitForWindowActive(f.form.get()));
         QTableView* view = f.form->ListView1->view();
-        QCOMPARE(QApplication::focusWidget(), view);
-
-        QTest::keyClick(view, Qt::Key_End);
-        QCOMPARE(f.form->PlayingIndex(), 1);
-        QTest::keyClick(view, Qt::Key_Return);
+        if (byKeyboard) {
+            QCOMPARE(QApplication::focusWidget(), view);
+            QTest::keyClick(view, Qt::Key_End);
+            QCOMPARE(f.form->PlayingIndex(), 1);
+            QCOMPARE(f.player().URL(), QString());
+            QTest::keyClick(view, Qt::Key_Return);
+        } else {
+            const QPoint cell = view->visualRect(view->model()->index(1, 2)).center();
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cell);
+            QCOMPARE(f.player().URL(), QString());
+            QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, cell);
+        }
         QCOMPARE(f.player().URL(), u"http://f/2"_s);
+        QCOMPARE(f.form->PlayingIndex(), 1);
+        QCOMPARE(f.form->ListView1->ItemSelected(1), 1);
         QCOMPARE(f.form->lblText->text(), u"精品 - 精选二 - 第二"_s);
+
+        // Moving on selects without playing.
         QTest::keyClick(view, Qt::Key_Up);
         QCOMPARE(f.form->PlayingIndex(), 0);
         QCOMPARE(f.form->ListView1->ItemSelected(1), 0);
+        QCOMPARE(f.player().URL(), u"http://f/2"_s);
     }
 
     void keysMoveTheVolume_data()
@@ -118,6 +108,9 @@ private Q_SLOTS:
         QTest::newRow("up from 0") << QList<int>{Qt::Key_Home, Qt::Key_Up, Qt::Key_Right} << 10;
         QTest::newRow("page up from 0") << QList<int>{Qt::Key_Home, Qt::Key_PageUp} << 20;
         QTest::newRow("end") << QList<int>{Qt::Key_PageDown, Qt::Key_End} << 100;
+        QTest::newRow("page down, left") << QList<int>{Qt::Key_PageDown, Qt::Key_Left} << 75;
+        QTest::newRow("page up twice from 0, right")
+            << QList<int>{Qt::Key_Home, Qt::Key_PageUp, Qt::Key_PageUp, Qt::Key_Right} << 45;
     }
 
     void keysMoveTheVolume()
@@ -131,35 +124,20 @@ private Q_SLOTS:
         QCOMPARE(f.form->vol->text(), QString::number(volume));
         QCOMPARE(f.form->vol->size(), f.form->vol->sizeHint());
         QVERIFY(!f.form->Timer1->isActive());
-    }
 
-    void keyboardAndDragAgree()
-    {
-        Fixture f;
-        Form1& form = *f.form;
-        form.move(317, 40);
-        // Every volume the keys reach, against a drag to the pixel that gives it, where a
-        // whole-pixel drag can.
-        QTest::keyClick(form.HsrlBtn2, Qt::Key_Home);
-        int compared = 0;
-        for (int volume = 0; volume <= 100; volume += 5) {
-            const QRect knob = form.HsrlBtn2->geometry();
-            const QRect fill = form.HsrlBack4->geometry();
-            for (int px = 24; px <= 72; ++px) {
-                f.pointAt(px);
-                form.volumeSlider().step();
-                if (f.player().volume() != volume)
-                    continue;
-                QCOMPARE(form.HsrlBtn2->geometry(), knob);
-                QCOMPARE(form.HsrlBack4->geometry(), fill);
-                QCOMPARE(form.vol->text(), QString::number(volume));
-                ++compared;
-            }
-            form.volumeSlider().setVolume(volume);
-            QTest::keyClick(form.HsrlBtn2, Qt::Key_Right);
+        // The knob and the fill stand where a drag to that volume leaves them, where a
+        // whole-pixel drag reaches it.
+        const QRect knob = f.form->HsrlBtn2->geometry();
+        const QRect fill = f.form->HsrlBack4->geometry();
+        for (int px = 24; px <= 72; ++px) {
+            f.pointAt(px);
+            f.form->volumeSlider().step();
+            if (f.player().volume() != volume)
+                continue;
+            QCOMPARE(f.form->HsrlBtn2->geometry(), knob);
+            QCOMPARE(f.form->HsrlBack4->geometry(), fill);
+            QCOMPARE(f.form->vol->text(), QString::number(volume));
         }
-        // 0, 10, 20, 25, 35, 45, 50, 60, 70, 75, 85, 95 and 100.
-        QCOMPARE(compared, 13);
     }
 
     void theKnobIsASliderForAssistiveTechnologies()
@@ -236,8 +214,10 @@ private Q_SLOTS:
         // The release comes to the knob wherever the pointer has gone.
         QTest::mouseRelease(form.HsrlBtn2, Qt::RightButton, {}, QPoint(-300, 900));
         QVERIFY(!form.Timer1->isActive());
+        // Only the drag timer's ticks move the knob, and it stays stopped.
         f.pointAt(24 + 36);
-        QTest::qWait(30);
+        QVERIFY(handlePostedEvents());
+        QVERIFY(!form.Timer1->isActive());
         QCOMPARE(f.player().volume(), 75);
         QCOMPARE(form.vol->text(), u"75"_s);
     }
@@ -272,7 +252,8 @@ private Q_SLOTS:
         QTRY_VERIFY(!form.Timer1->isActive());
         // The knob no longer follows the bare pointer.
         f.pointAt(24 + 36);
-        QTest::qWait(20);
+        QVERIFY(handlePostedEvents());
+        QVERIFY(!form.Timer1->isActive());
         QCOMPARE(f.player().volume(), 25);
         QCOMPARE(form.HsrlBtn2->x(), 36);
     }

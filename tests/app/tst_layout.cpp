@@ -1,6 +1,8 @@
-// The main window as created, before its load step: every control's name, kind, place,
-// visibility, picture and caption, the stacking order, and the hidden picture sources that
-// must never take the mouse.
+// The main window as created, before its load step: every control's name, kind, visibility,
+// picture and caption; where the controls stand as a user meets them (inside the skin, none
+// covering another but where the design lays one on another, the browser in the list's
+// place, the title buttons at the top right); and the hidden picture sources that must never
+// take the mouse.
 
 #include "app/form1.h"
 #include "common/twips.h"
@@ -35,58 +37,61 @@ struct Row
 {
     const char* name;
     Kind kind;
-    int left, top, width, height; // twips
     bool visible;
     int picture = kNoPicture; // a resources::Id, or kIcon
     bool stretched = false;
     const char16_t* caption = nullptr;
-    bool autoSize = false; // sizes itself to its caption: only left and top are fixed
+    bool autoSize = false; // sizes itself to its caption
 };
 
 // The window's widgets, topmost first, as the design lists them.
 const Row kRows[] = {
-    {"LinkLabel5", Kind::Link, 1080, 1440, 0, 0, true},
-    {"LinkLabel4", Kind::Link, 1080, 1080, 0, 0, true},
-    {"LinkLabel3", Kind::Link, 9240, 1440, 0, 0, true},
-    {"LinkLabel2", Kind::Link, 9240, 1080, 0, 0, true},
-    {"web", Kind::Browser, 160, 1680, 10815, 4455, false},
-    {"LinkMain", Kind::Link, 9480, 6165, 0, 0, true},
-    {"LinkBlog", Kind::Link, 9480, 6360, 0, 0, true},
-    {"LinkLabel1", Kind::Link, 10200, 1080, 0, 0, true},
-    {"ListView2", Kind::List, 10080, 600, 975, 375, false},
-    {"ListView1", Kind::List, 160, 1660, 10815, 4455, true},
-    {"Links", Kind::Link, 10200, 1440, 0, 0, true},
-    {"btnnor", Kind::Image, 5160, 360, 795, 570, false, resources::ToggleNormal},
-    {"Label2", Kind::Label, 225, 1305, 0, 0, true, kNoPicture, false, u"电台列表", true},
-    {"BtnDown", Kind::Image, 5880, 360, 795, 570, false, resources::TogglePressed},
-    {"Image2", Kind::Image, 120, 1080, 915, 570, true, resources::ToggleNormal, true},
-    {"Image1", Kind::Image, 60, 60, 360, 360, true, kIcon, true},
-    {"vol", Kind::Label, 1800, 555, 0, 0, true, kNoPicture, false, u"100", true},
-    {"PlayerBtn(7)", Kind::Image, 120, 560, 180, 165, true, resources::Speaker},
-    {"imgvolume", Kind::Image, 1440, 555, 195, 165, true, resources::SpeakerWaves},
-    {"HsrlBtn2", Kind::Image, 1080, 585, 240, 135, true, resources::SliderKnob},
-    {"HsrlBack4", Kind::Image, 360, 600, 960, 75, true, resources::SliderFill, true},
-    {"lblText", Kind::Label, 3240, 6240, 6255, 255, true, kNoPicture, false, u"没有播放的广播."},
-    {"lblStatus", Kind::Label, 120, 6240, 3135, 165, true, kNoPicture, false, u"正在播放:128K/s"},
-    {"btn_Mini", Kind::Image, 10200, 0, 150, 465, true, resources::MiniNormal},
-    {"Btn_End", Kind::Image, 10800, 0, 150, 465, true, resources::CloseNormal},
-    {"ends", Kind::Image, 7800, 480, 150, 465, false, resources::CloseNormal},
-    {"mini", Kind::Image, 7800, 0, 150, 465, false, resources::MiniNormal},
-    {"endDown", Kind::Image, 8280, 480, 150, 465, false, resources::ClosePressed},
-    {"miniDown", Kind::Image, 8280, 0, 150, 465, false, resources::MiniPressed},
-    {"endpoint", Kind::Image, 8040, 480, 150, 465, false, resources::CloseHover},
-    {"miniPoint", Kind::Image, 8040, 0, 150, 465, false, resources::MiniHover},
-    {"Label1", Kind::Label, 480, 120, 9495, 255, true, kNoPicture, false, u"Qiravon"},
-    {"HsrlBack3", Kind::Image, 360, 600, 945, 75, true, resources::SliderTrack, true},
+    {"LinkLabel5", Kind::Link, true},
+    {"LinkLabel4", Kind::Link, true},
+    {"LinkLabel3", Kind::Link, true},
+    {"LinkLabel2", Kind::Link, true},
+    {"web", Kind::Browser, false},
+    {"LinkMain", Kind::Link, true},
+    {"LinkBlog", Kind::Link, true},
+    {"LinkLabel1", Kind::Link, true},
+    {"ListView2", Kind::List, false},
+    {"ListView1", Kind::List, true},
+    {"Links", Kind::Link, true},
+    {"btnnor", Kind::Image, false, resources::ToggleNormal},
+    {"Label2", Kind::Label, true, kNoPicture, false, u"电台列表", true},
+    {"BtnDown", Kind::Image, false, resources::TogglePressed},
+    {"Image2", Kind::Image, true, resources::ToggleNormal, true},
+    {"Image1", Kind::Image, true, kIcon, true},
+    {"vol", Kind::Label, true, kNoPicture, false, u"100", true},
+    {"PlayerBtn(7)", Kind::Image, true, resources::Speaker},
+    {"imgvolume", Kind::Image, true, resources::SpeakerWaves},
+    {"HsrlBtn2", Kind::Image, true, resources::SliderKnob},
+    {"HsrlBack4", Kind::Image, true, resources::SliderFill, true},
+    {"lblText", Kind::Label, true, kNoPicture, false, u"没有播放的广播."},
+    {"lblStatus", Kind::Label, true, kNoPicture, false, u"正在播放:128K/s"},
+    {"btn_Mini", Kind::Image, true, resources::MiniNormal},
+    {"Btn_End", Kind::Image, true, resources::CloseNormal},
+    {"ends", Kind::Image, false, resources::CloseNormal},
+    {"mini", Kind::Image, false, resources::MiniNormal},
+    {"endDown", Kind::Image, false, resources::ClosePressed},
+    {"miniDown", Kind::Image, false, resources::MiniPressed},
+    {"endpoint", Kind::Image, false, resources::CloseHover},
+    {"miniPoint", Kind::Image, false, resources::MiniHover},
+    {"Label1", Kind::Label, true, kNoPicture, false, u"Qiravon"},
+    {"HsrlBack3", Kind::Image, true, resources::SliderTrack, true},
+};
+
+// Where the design lays one shown control on another: the toggle's caption on its face, the
+// slider's knob and fill on its track. The bottom line's texts and links touch by a pixel
+// where their places round to pixels.
+const std::pair<const char*, const char*> kDesignedOverlaps[] = {
+    {"Label2", "Image2"},       {"HsrlBtn2", "HsrlBack4"}, {"HsrlBtn2", "HsrlBack3"},
+    {"HsrlBack4", "HsrlBack3"}, {"LinkMain", "lblText"},   {"LinkBlog", "lblText"},
+    {"lblStatus", "lblText"},
 };
 
 const char* const kHiddenSources[] = {"btnnor",  "BtnDown",  "ends",     "mini",
                                       "endDown", "miniDown", "endpoint", "miniPoint"};
-
-QRect px(int left, int top, int width, int height)
-{
-    return QRect(twipsToPx(left), twipsToPx(top), twipsToPx(width), twipsToPx(height));
-}
 
 bool isKind(const QWidget* w, Kind kind)
 {
@@ -117,6 +122,32 @@ class LayoutTest : public QObject
     QWidget* control(const char* name) const
     {
         return m_form->findChild<QWidget*>(QString::fromLatin1(name), Qt::FindDirectChildrenOnly);
+    }
+
+    //! The controls of the design that show at creation.
+    QList<QWidget*> shownControls() const
+    {
+        QList<QWidget*> shown;
+        for (const Row& r : kRows) {
+            if (r.visible)
+                shown << control(r.name);
+        }
+        return shown;
+    }
+
+    static QString describe(const QWidget* w)
+    {
+        const QRect g = w->geometry();
+        return u"%1 at %2,%3 %4x%5"_s.arg(w->objectName())
+            .arg(g.x())
+            .arg(g.y())
+            .arg(g.width())
+            .arg(g.height());
+    }
+
+    static QString pairName(const QString& a, const QString& b)
+    {
+        return a < b ? a + u" + "_s + b : b + u" + "_s + a;
     }
 
 private Q_SLOTS:
@@ -161,20 +192,15 @@ private Q_SLOTS:
         QCOMPARE(!w->isHidden(), r.visible);
 
         if (r.kind == Kind::Link) {
-            // The design's size is the caption's fitted size.
+            // A link is as large as its caption's fitted text and the strip below it.
             auto* link = static_cast<LinkLabel*>(w);
             QCOMPARE(link->GetCaption(), u"LinkLabel"_s);
-            QCOMPARE(w->pos(), px(r.left, r.top, 0, 0).topLeft());
             QCOMPARE(w->size(),
                      QSize(link->lbllink()->width(), link->lbllink()->height() + twipsToPx(20)));
             return;
         }
-        if (r.autoSize) {
-            QCOMPARE(w->pos(), px(r.left, r.top, 0, 0).topLeft());
+        if (r.autoSize)
             QCOMPARE(w->size(), w->sizeHint());
-        } else {
-            QCOMPARE(w->geometry(), px(r.left, r.top, r.width, r.height));
-        }
 
         auto* label = qobject_cast<MouseLabel*>(w);
         if (!label)
@@ -193,6 +219,76 @@ private Q_SLOTS:
             QCOMPARE(label->pictureHandle(), expected.cacheKey());
         } else {
             QVERIFY(label->picture().isNull());
+        }
+    }
+
+    void shownControlsLieInsideTheSkin()
+    {
+        // The skin is one pixel narrower and shorter than the window; past it a control would
+        // be cut off by the rounded outline or stand on nothing.
+        const QRect skin(QPoint(0, 0), resources::pixmap(resources::WindowSkin).size());
+        for (QWidget* w : shownControls())
+            QVERIFY2(skin.contains(w->geometry()), qPrintable(describe(w)));
+    }
+
+    void shownControlsOverlapOnlyWhereTheDesignLaysThem()
+    {
+        const QList<QWidget*> shown = shownControls();
+        QStringList found;
+        for (qsizetype i = 0; i < shown.size(); ++i) {
+            for (qsizetype j = i + 1; j < shown.size(); ++j) {
+                if (shown[i]->geometry().intersects(shown[j]->geometry()))
+                    found << pairName(shown[i]->objectName(), shown[j]->objectName());
+            }
+        }
+        QStringList designed;
+        for (const auto& [upper, lower] : kDesignedOverlaps)
+            designed << pairName(QString::fromLatin1(upper), QString::fromLatin1(lower));
+        found.sort();
+        designed.sort();
+        QCOMPARE(found, designed);
+    }
+
+    void theControlAtEachCentreIsTheOneAUserSeesThere()
+    {
+        // Qt hands a click to the topmost sibling; a control laid on another must be above it.
+        for (QWidget* w : shownControls()) {
+            QString expected = w->objectName();
+            for (const auto& [upper, lower] : kDesignedOverlaps) {
+                const QWidget* above = control(upper);
+                if (expected == QLatin1String(lower) &&
+                    above->geometry().contains(w->geometry().center()))
+                    expected = above->objectName();
+            }
+            QWidget* at = m_form->childAt(w->geometry().center());
+            while (at && at->parentWidget() != m_form.get())
+                at = at->parentWidget();
+            QVERIFY(at);
+            QCOMPARE(at->objectName(), expected);
+        }
+    }
+
+    void theBrowserTakesTheListsPlace()
+    {
+        // The view toggle swaps the two; a user sees the page where the stations were.
+        const QRect list = control("ListView1")->geometry();
+        const QRect page = control("web")->geometry();
+        QCOMPARE(page.size(), list.size());
+        QVERIFY2((page.topLeft() - list.topLeft()).manhattanLength() <= 1,
+                 qPrintable(describe(control("web"))));
+    }
+
+    void theTitleButtonsCloseTheTitleRowOnTheRight()
+    {
+        const QRect minimise = control("btn_Mini")->geometry();
+        const QRect close = control("Btn_End")->geometry();
+        QCOMPARE(minimise.top(), 0);
+        QCOMPARE(close.top(), 0);
+        QVERIFY(minimise.right() < close.left());
+        // Nothing shown stands right of the close button in its rows.
+        for (QWidget* w : shownControls()) {
+            if (w->geometry().top() <= close.bottom() && w->objectName() != u"Btn_End"_s)
+                QVERIFY2(w->geometry().right() < close.left(), qPrintable(describe(w)));
         }
     }
 

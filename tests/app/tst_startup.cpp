@@ -9,6 +9,7 @@
 #include "stations/stationcatalogue.h"
 #include "support/fakehosted.h"
 #include "support/fifoguard.h"
+#include "support/mainwindowfixture.h"
 #include "support/testdata.h"
 #include "widgets/linklabel.h"
 
@@ -30,32 +31,20 @@ QStringList mapLines()
     return lines;
 }
 
-struct Fixture
+CatalogueLines startupCatalogue()
 {
-    QTemporaryDir dir;
-    FakeHosted hosted;
-    FakeReporter reporter;
-    std::unique_ptr<Form1> form;
+    CatalogueLines lines;
+    lines.regions = mapLines();
+    lines.regional = QStringList{u"#安徽"_s, u"安徽之声|http://a/1|新闻"_s, u"#吉林"_s,
+                                 u"吉林音乐|http://j/1|音乐"_s};
+    lines.featured = QStringList{u"精选一|http://f/1|第一"_s, u"#精选二|http://f/2|第二"_s,
+                                 u"精选三|http://f/3|第三"_s};
+    return lines;
+}
 
-    Fixture()
-    {
-        writeCatalogue(path(u"map.cdb"_s), mapLines());
-        writeCatalogue(path(u"radiolist.cdb"_s), {u"#安徽"_s, u"安徽之声|http://a/1|新闻"_s,
-                                                  u"#吉林"_s, u"吉林音乐|http://j/1|音乐"_s});
-        writeCatalogue(path(u"fine.cdb"_s),
-                       {u"精选一|http://f/1|第一"_s, u"#精选二|http://f/2|第二"_s,
-                        u"精选三|http://f/3|第三"_s});
-        writeCatalogue(path(u"NetRadio.cdb"_s), {u"网台|http://n/1|网"_s});
-        writeCatalogue(path(u"forin.cdb"_s), {u"BBC|http://b/1|英语"_s});
-    }
-
-    QString path(const QString& name) const { return dir.path() + u'/' + name; }
-
-    Form1& create()
-    {
-        form = std::make_unique<Form1>(hosted, reporter, dir.path() + u'/');
-        return *form;
-    }
+struct Fixture : MainWindowFixture
+{
+    Fixture() : MainWindowFixture(startupCatalogue()) {}
 
     FakeBrowser& web() const { return *hosted.browsers.first(); }
 };

@@ -41,7 +41,8 @@ void requestClose(const QString& window, CloseRequest how)
 {
     if (how == CloseRequest::AltF4) {
         xdotool({u"windowactivate"_s, u"--sync"_s, window});
-        QTest::qWait(300);
+        // The key goes to the window that has the focus by the time it is pressed.
+        waitUntil([&] { return xdotool({u"getactivewindow"_s}) == window; }, kProgramStepTimeoutMs);
         xdotool({u"key"_s, u"alt+F4"_s});
     } else {
         runTool(u"wmctrl"_s, {u"-i"_s, u"-c"_s, window});
@@ -76,7 +77,14 @@ private Q_SLOTS:
         if (!QStandardPaths::findExecutable(u"openbox"_s).isEmpty()) {
             m_windowManager = std::make_unique<QProcess>();
             m_windowManager->start(u"openbox"_s, {});
-            QTest::qWait(1000);
+            // Up once it names its check window on the root window.
+            QVERIFY2(waitUntil(
+                         [] {
+                             return runTool(u"xprop"_s, {u"-root"_s, u"_NET_SUPPORTING_WM_CHECK"_s})
+                                 .contains(u"window id"_s);
+                         },
+                         kProgramStepTimeoutMs),
+                     "openbox did not come up");
         }
         m_trayHost = std::make_unique<QProcess>();
         m_trayHost->start(u"trayer"_s,
@@ -211,39 +219,15 @@ private:
         m_program->setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_program->start(QStringLiteral(QIRAVON_EXE), {});
         QVERIFY(m_program->waitForStarted());
-        // The window is created once more when the browser first needs a GL surface; wait
-        // until the same one has stood for a while.
-        QString last;
-        int steady = 0;
-        QVERIFY2(waitUntil(
-                     [&] {
-                         const QString now = mainWindow();
-                         steady = !now.isEmpty() && now == last ? steady + 1 : 0;
-                         last = now;
-                         return steady >= 15;
-                     },
-                     kProgramStartTimeoutMs),
-                 "the main window did not appear");
+        QVERIFY2(!waitForMainWindow().isEmpty(), "the main window did not appear");
         if (withTray) {
             QVERIFY2(waitUntil([this] { return windowGeometry(trayHostWindow()).width() >= 16; },
                                kProgramStepTimeoutMs),
                      "no icon came into the tray");
         }
-        QTest::qWait(500);
     }
 
-    // The main window is the one named like the program with the skin's width.
-    static QString mainWindow()
-    {
-        const QStringList found =
-            xdotool({u"search"_s, u"--onlyvisible"_s, u"--name"_s, u"^Qiravon$"_s})
-                .split(u'\n', Qt::SkipEmptyParts);
-        for (const QString& w : found) {
-            if (windowGeometry(w).width() == 742)
-                return w;
-        }
-        return {};
-    }
+    static QString mainWindow() { return qiravonMainWindows().value(0); }
 
     static QString trayHostWindow()
     {

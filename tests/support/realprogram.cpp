@@ -17,6 +17,19 @@ QString xdotool(const QStringList& args)
     return runTool(u"xdotool"_s, args);
 }
 
+QPoint pointerPosition()
+{
+    // With --shell xdotool prints "X=..", "Y=..", "SCREEN=..", "WINDOW=..".
+    QPoint at(-1, -1);
+    for (const QString& line : xdotool({u"getmouselocation"_s, u"--shell"_s}).split(u'\n')) {
+        if (line.startsWith(u"X="_s))
+            at.setX(line.mid(2).toInt());
+        else if (line.startsWith(u"Y="_s))
+            at.setY(line.mid(2).toInt());
+    }
+    return at;
+}
+
 } // namespace
 
 QString runTool(const QString& program, const QStringList& args)
@@ -38,7 +51,8 @@ bool waitUntil(const std::function<bool()>& condition, int timeoutMs)
     while (!condition()) {
         if (timer.elapsed() > timeoutMs)
             return false;
-        QTest::qWait(200);
+        // A look costs a tool's start or two; more often would only load the machine.
+        QTest::qWait(50);
     }
     return true;
 }
@@ -63,6 +77,13 @@ QRect windowGeometry(const QString& window)
     return rect;
 }
 
+bool hasIcon(const QString& window)
+{
+    // Only the property's first items: the whole icon would print as hundreds of lines.
+    return runTool(u"xprop"_s, {u"-id"_s, window, u"-len"_s, u"16"_s, u"_NET_WM_ICON"_s})
+        .contains(u'=');
+}
+
 bool isViewable(const QString& window)
 {
     return runTool(u"xwininfo"_s, {u"-id"_s, window}).contains(u"IsViewable"_s);
@@ -71,7 +92,10 @@ bool isViewable(const QString& window)
 void clickAt(QPoint at, int button)
 {
     xdotool({u"mousemove"_s, QString::number(at.x()), QString::number(at.y())});
-    QTest::qWait(150);
+    // Once the server has the pointer there, the window gets the move before the press.
+    // (xdotool's own --sync waits for a motion, and none comes when the pointer is there
+    // already.)
+    waitUntil([&] { return pointerPosition() == at; }, kProgramStepTimeoutMs);
     xdotool({u"click"_s, QString::number(button)});
 }
 
@@ -162,18 +186,17 @@ std::unique_ptr<QProcess> startProgram(const QString& program,
 
 QString waitForMainWindow()
 {
-    QString last;
-    int steady = 0;
-    waitUntil(
+    // The window takes its icon once it has painted its first frame; from then on it is the
+    // one that stays and takes clicks.
+    QString window;
+    const bool shown = waitUntil(
         [&] {
             const QStringList now = qiravonMainWindows();
-            const QString window = now.size() == 1 ? now.constFirst() : QString();
-            steady = !window.isEmpty() && window == last ? steady + 1 : 0;
-            last = window;
-            return steady >= 15;
+            window = now.size() == 1 ? now.constFirst() : QString();
+            return !window.isEmpty() && hasIcon(window);
         },
         kProgramStartTimeoutMs);
-    return steady >= 15 ? last : QString();
+    return shown ? window : QString();
 }
 
 void endProgram(QProcess* process)

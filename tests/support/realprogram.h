@@ -17,12 +17,14 @@ constexpr int kProgramStepTimeoutMs = 15000;
 //! Runs a command-line tool and returns what it printed, trimmed; empty when it fails to
 //! finish within 10 s.
 QString runTool(const QString& program, const QStringList& args);
-//! Polls `condition` every 200 ms, running events, until it holds or `timeoutMs` passed.
+//! Polls `condition` every 50 ms, running events, until it holds or `timeoutMs` passed.
 bool waitUntil(const std::function<bool()>& condition, int timeoutMs);
 
 // The X server of the test, seen through xdotool and xwininfo.
 [[nodiscard]] QRect windowGeometry(const QString& window);
 [[nodiscard]] bool isViewable(const QString& window);
+//! Whether `window` has told the window manager its icon.
+[[nodiscard]] bool hasIcon(const QString& window);
 //! Clicks `button` at `at` on the screen.
 void clickAt(QPoint at, int button);
 //! The ids of the shown main windows: named "Qiravon" and as wide as its skin.
@@ -42,8 +44,8 @@ std::vector<std::unique_ptr<QProcess>> startDesktop();
 std::unique_ptr<QProcess> startProgram(const QString& program,
                                        const QProcessEnvironment& environment,
                                        const QString& workingFolder = {});
-//! Waits until one main window has stood still for three seconds (the browser creates it
-//! anew once on its first paint) and returns it; empty if none came.
+//! Waits until one main window is shown and has painted its first frame, and returns it;
+//! empty if none came.
 QString waitForMainWindow();
 //! Ends `process` if it still runs.
 void endProgram(QProcess* process);

@@ -4,6 +4,7 @@
 
 #include "common/twips.h"
 #include "resources/resources.h"
+#include "widgets/leavepoll.h"
 #include "widgets/linklabel.h"
 
 #include <QAccessible>
@@ -70,6 +71,14 @@ void release(LinkLabel& link, QPoint pos, Qt::MouseButton button = Qt::LeftButto
 }
 
 QStringList opened;
+
+// Two polls after this call have looked at where the pointer is.
+void waitForTwoPolls()
+{
+    const quint64 seen = LeavePoll::instance().ticks();
+    QVERIFY(LeavePoll::instance().isRunning());
+    QTRY_VERIFY(LeavePoll::instance().ticks() >= seen + 2);
+}
 
 } // namespace
 
@@ -156,10 +165,10 @@ private Q_SLOTS:
     void textAndStripCountAsTheControl()
     {
         hover(link(), onText(link()));
-        QTest::qWait(250); // two poll ticks over the text
+        waitForTwoPolls();
         QCOMPARE(link().textColor(), kMov);
         hover(link(), onStrip(link()));
-        QTest::qWait(250); // two poll ticks
+        waitForTwoPolls();
         QCOMPARE(link().textColor(), kMov);
         QTest::mouseClick(&link(), Qt::LeftButton, {}, onStrip(link()));
         QCOMPARE(link().textColor(), kMov); // only the text takes presses

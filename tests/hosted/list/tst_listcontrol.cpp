@@ -2,6 +2,7 @@
 // view (and how cheaply), the user's mouse, and the custom-draw callback.
 
 #include "hosted/list/listfixture.h"
+#include "support/postedevents.h"
 
 #include <QSignalSpy>
 
@@ -178,7 +179,8 @@ void ListControlTest::clearWhileRowsArePending()
     QTRY_COMPARE(l.model->rowCount(), 2);
     QCOMPARE(inserted.size(), 1);
     QCOMPARE(inserted[0][2].toInt(), 1);
-    QTest::qWait(20);
+    // The announcement queued before the clear must not bring the old rows back.
+    QVERIFY(handlePostedEvents());
     QCOMPARE(l.model->rowCount(), 2);
 }
 
@@ -258,9 +260,11 @@ void ListControlTest::writingFromCustomDrawDoesNotRepaintForever()
     l.control.SetCustomDrawEnabled(true);
     l.show();
     QTRY_VERIFY(painter.calls > 0);
-    QTest::qWait(50);
+    // A paint that asks for another posts it ahead of this marker, so painting forever never
+    // lets the marker through.
+    QVERIFY(handlePostedEvents());
     const int settled = painter.calls;
-    QTest::qWait(200);
+    QVERIFY(handlePostedEvents());
     QCOMPARE(painter.calls, settled);
     l.control.SetCustomDrawHandler(nullptr);
 }

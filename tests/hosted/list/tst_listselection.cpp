@@ -4,6 +4,7 @@
 #include "hosted/list/listfixture.h"
 
 #include <QAccessible>
+#include <QElapsedTimer>
 #include <QItemSelectionModel>
 #include <QSignalSpy>
 
@@ -157,14 +158,17 @@ void ListSelectionTest::typingANameJumpsToIt()
                  u"北京音乐"_s, u"北京交通"_s});
     l.focus();
     l.control.SetItemSelected(0, 1);
-    // The pauses outlast a 1 ms interval whatever the machine; a minute's interval keeps the
-    // characters together however slowly it runs.
+    // With no interval, the least pause starts a new search: the test waits until the view's
+    // clock has moved on, not for a guessed time. A minute's interval keeps the characters
+    // together however slowly the machine runs.
     const int interval = QApplication::keyboardInputInterval();
-    QApplication::setKeyboardInputInterval(pauses ? 1 : 60 * 1000);
+    QApplication::setKeyboardInputInterval(pauses ? 0 : 60 * 1000);
     QSignalSpy selection(&l.control, &ListControl::SelectionChange);
     if (pauses) {
         for (const QChar c : typed) {
-            QTest::qWait(20);
+            QElapsedTimer pause;
+            pause.start();
+            QVERIFY(QTest::qWaitFor([&] { return pause.hasExpired(0); }));
             QTest::keyClicks(l.control.view(), QString(c));
         }
     } else if (typed.front().unicode() < 128) {

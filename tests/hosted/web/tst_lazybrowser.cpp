@@ -3,6 +3,7 @@
 // when no engine can be had.
 
 #include "hosted/web/lazybrowser.h"
+#include "support/postedevents.h"
 
 #include <QFile>
 #include <QLabel>
@@ -15,6 +16,7 @@ using namespace Qt::StringLiterals;
 using qiravon::IWebView;
 using qiravon::IWebViewEvents;
 using qiravon::LazyBrowser;
+using qiravon::test::handlePostedEvents;
 
 namespace {
 
@@ -125,7 +127,7 @@ void TestLazyBrowser::nothingStartsWhileHidden()
     m_browser->Navigate(u"http://radio.example.org/"_s);
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
-    QTest::qWait(50);
+    QVERIFY(handlePostedEvents());
     QCOMPARE(m_engine->created, 0);
     QVERIFY(!m_browser->started());
     QVERIFY(!m_browser->isVisible());
@@ -191,7 +193,7 @@ void TestLazyBrowser::onlyTheLatestLocalPageTitleIsReported()
     // A page asked for and then shown at once: the engine reports for it, not the file.
     m_browser->Navigate(writePage(u"three.htm"_s, "<title>three</title>"));
     m_browser->setVisible(true);
-    QTest::qWait(20);
+    QVERIFY(handlePostedEvents());
     QCOMPARE(texts(titles), QStringList{u"two"_s});
 }
 
@@ -201,7 +203,7 @@ void TestLazyBrowser::noTitleIsMadeUpForOtherAddresses()
     m_browser->Navigate(u"http://radio.example.org/index.htm"_s);
     m_browser->Navigate(m_dir.filePath(u"missing.htm"_s));
     m_browser->Navigate(writePage(u"untitled.htm"_s, "<p>no title"));
-    QTest::qWait(20);
+    QVERIFY(handlePostedEvents());
     QCOMPARE(titles.size(), 0);
 }
 
@@ -253,7 +255,7 @@ void TestLazyBrowser::noEngineShowsAPlainMessage()
     m_browser->Navigate(writePage(u"later.htm"_s, "<title>later</title>"));
     m_browser->setVisible(false);
     m_browser->setVisible(true);
-    QTest::qWait(20);
+    QVERIFY(handlePostedEvents());
     QCOMPARE(m_engine->created, 1);
     QCOMPARE(titles.size(), 0);
 }

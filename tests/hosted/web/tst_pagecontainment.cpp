@@ -4,7 +4,7 @@
 
 #include "hosted/web/browserpage.h"
 #include "hosted/web/webenginebrowser.h"
-#include "hosted/web/webengineenv.h"
+#include "support/webtestmain.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -334,13 +334,6 @@ setTimeout(function () { location.href = "%1"; }, 0);
     QCOMPARE(view()->url().fileName(), u"start.htm"_s);
 }
 
-int main(int argc, char* argv[])
-{
-    qiravon::prepareWebEngineEnvironment();
-    QApplication app(argc, argv);
-    TestPageContainment test;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
-}
+QIRAVON_WEB_TEST_MAIN(TestPageContainment)
 
 #include "tst_pagecontainment.moc"

@@ -4,7 +4,7 @@
 
 #include "hosted/web/pagedialogs.h"
 #include "hosted/web/webenginebrowser.h"
-#include "hosted/web/webengineenv.h"
+#include "support/webtestmain.h"
 
 #include <QApplication>
 #include <QFile>
@@ -224,13 +224,6 @@ addEventListener("click", function () { document.title = "clicked"; });
     QVERIFY(pageMessages().isEmpty());
 }
 
-int main(int argc, char* argv[])
-{
-    qiravon::prepareWebEngineEnvironment();
-    QApplication app(argc, argv);
-    TestPageDialogs test;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
-}
+QIRAVON_WEB_TEST_MAIN(TestPageDialogs)
 
 #include "tst_pagedialogs.moc"

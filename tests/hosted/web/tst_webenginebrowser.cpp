@@ -3,7 +3,7 @@
 // nothing that was asked of it before.
 
 #include "hosted/web/webenginebrowser.h"
-#include "hosted/web/webengineenv.h"
+#include "support/webtestmain.h"
 
 #include <QApplication>
 #include <QFile>
@@ -129,8 +129,8 @@ void TestWebEngineBrowser::reportsTheTitleOnlyOnceAPageHasOne()
     QSignalSpy titles(m_browser, &qiravon::IBrowser::TitleChange);
     m_browser->createEngine();
     QVERIFY(m_browser->hasEngine());
-    // The engine's blank state has no title; the caller must not see a placeholder for it.
-    QTest::qWait(300);
+    // A round trip to the blank document: the engine has shown whatever it has by then.
+    QCOMPARE(evaluate(u"document.title"_s).toString(), QString());
     QCOMPARE(titles.size(), 0);
 
     const QString title = u"Qiravon 网络收音机 <b>首页</b>"_s;
@@ -138,6 +138,10 @@ void TestWebEngineBrowser::reportsTheTitleOnlyOnceAPageHasOne()
                                   u"<!DOCTYPE html><meta charset=utf-8><title>Qiravon 网络收音机 "
                                   u"&lt;b&gt;首页&lt;/b&gt;</title><p>欢迎"_s));
     QTRY_VERIFY_WITH_TIMEOUT(texts(titles).contains(title), kLoadTimeoutMs);
+    // The engine's blank state has no title; a placeholder for it would have come before the
+    // page's own. While the page loads the engine names it by its file.
+    for (const QString& reported : texts(titles))
+        QVERIFY2(reported == title || reported == u"index.htm"_s, qPrintable(reported));
     QCOMPARE(texts(titles).constLast(), title);
 }
 
@@ -251,7 +255,9 @@ void TestWebEngineBrowser::hidingAndShowingKeepsThePage()
     m_browser->setVisible(false);
     QVERIFY(!m_browser->isVisible());
     QVERIFY(!m_browser->widget()->isVisible());
-    QTest::qWait(100);
+    // A round trip to the page while hidden: whatever hiding set off has run by its answer.
+    QVERIFY(view());
+    QCOMPARE(evaluate(u"window.marker"_s).toInt(), 42);
     m_browser->setVisible(true);
     QVERIFY(m_browser->isVisible());
     QVERIFY(m_browser->widget()->isVisible());
@@ -261,13 +267,6 @@ void TestWebEngineBrowser::hidingAndShowingKeepsThePage()
     QCOMPARE(loads.size(), 0);
 }
 
-int main(int argc, char* argv[])
-{
-    qiravon::prepareWebEngineEnvironment();
-    QApplication app(argc, argv);
-    TestWebEngineBrowser test;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
-}
+QIRAVON_WEB_TEST_MAIN(TestWebEngineBrowser)
 
 #include "tst_webenginebrowser.moc"

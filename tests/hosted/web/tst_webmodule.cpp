@@ -3,9 +3,9 @@
 // page's title is there before that, and showing the page keeps the window's native window.
 
 #include "hosted/web/lazybrowser.h"
-#include "hosted/web/webengineenv.h"
 #include "hosted/web/webmodule.h"
 #include "hosted/web/webmoduleloader.h"
+#include "support/webtestmain.h"
 
 #include <QApplication>
 #include <QFile>
@@ -45,6 +45,27 @@ LazyBrowser::ViewFactory viewsOf(WebModuleLoader& loader)
         return nullptr;
     };
 }
+
+// Counts the paints of `widget` and of the widgets inside it.
+class PaintCounter final : public QObject
+{
+public:
+    explicit PaintCounter(QWidget* widget) : m_widget(widget) { qApp->installEventFilter(this); }
+    ~PaintCounter() override { qApp->removeEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* w = qobject_cast<QWidget*>(watched);
+        if (event->type() == QEvent::Paint && w && (w == m_widget || m_widget->isAncestorOf(w)))
+            ++count;
+        return false;
+    }
+
+private:
+    QWidget* m_widget;
+};
 
 } // namespace
 
@@ -120,6 +141,7 @@ void TestWebModule::theEngineComesWithTheFirstShownPage()
     const QWindow* handle = window.windowHandle();
 
     browser->setVisible(true);
+    PaintCounter paints(browser->widget());
     QVERIFY(!browser->failed());
     QVERIFY(webEngineMapped());
     // The engine reports the same title once it has loaded the page.
@@ -127,21 +149,14 @@ void TestWebModule::theEngineComesWithTheFirstShownPage()
         titles.size() >= 2 && texts(titles).constLast() == u"Qiravon 网络收音机"_s, kLoadTimeoutMs);
     // The page's status text crosses from the module too, as the page wrote it.
     QTRY_COMPARE(texts(status), QStringList{u"正在连接 <b>电台</b>"_s});
-    // Qt re-creates a top-level whose surface type a new child needs changed; the page must
-    // not cause that.
-    QTest::qWait(300);
+    // Qt re-creates a top-level whose surface type a new child needs changed, at the latest
+    // when it next paints the page into the window; the page must not cause that.
+    QTRY_VERIFY_WITH_TIMEOUT(paints.count > 0, kLoadTimeoutMs);
     QCOMPARE(window.windowHandle(), handle);
     QCOMPARE(window.winId(), id);
     QCOMPARE(window.windowHandle()->surfaceType(), QSurface::RasterSurface);
 }
 
-int main(int argc, char* argv[])
-{
-    prepareWebEngineEnvironment();
-    QApplication app(argc, argv);
-    TestWebModule test;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
-}
+QIRAVON_WEB_TEST_MAIN(TestWebModule)
 
 #include "tst_webmodule.moc"

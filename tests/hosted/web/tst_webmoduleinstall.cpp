@@ -1,9 +1,9 @@
 // `cmake --install` into a prefix of its own: the installed program finds the installed web
 // engine module by its own way from its folder, not the build tree's module, and it loads.
 
-#include "hosted/web/webengineenv.h"
 #include "hosted/web/webmodule.h"
 #include "hosted/web/webmoduleloader.h"
+#include "support/webtestmain.h"
 
 #include <QApplication>
 #include <QDirIterator>
@@ -58,13 +58,6 @@ void TestWebModuleInstall::theInstalledProgramFindsTheInstalledModule()
     QVERIFY2(from.startsWith(prefix), qPrintable(from));
 }
 
-int main(int argc, char* argv[])
-{
-    prepareWebEngineEnvironment();
-    QApplication app(argc, argv);
-    TestWebModuleInstall test;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
-}
+QIRAVON_WEB_TEST_MAIN(TestWebModuleInstall)
 
 #include "tst_webmoduleinstall.moc"
