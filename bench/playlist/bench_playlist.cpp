@@ -3,7 +3,7 @@
 //   bench_playlist [runs=9]
 
 #include "hosted/gst/playlistfetcher.h"
-#include "hosted/gst/playlistparser.h"
+#include "playlist/playlistparser.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "hosted/gst/playerstatus.h"
-#include "hosted/gst/playlistparser.h"
+#include "playlist/playlistparser.h"
 #include "hosted/gst/retrypolicy.h"
 #include "hosted/gst/streamfailure.h"
 #include "hosted/gst/titlefeed.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "hosted/gst/playerstatus.h"
-#include "hosted/gst/playlistparser.h"
+#include "playlist/playlistparser.h"
 
 #include <QList>
 #include <QObject>

@@ -1,27 +1,10 @@
 #include "hosted/gst/stationaddress.h"
 
-#include <algorithm>
-#include <iterator>
+#include "playlist/stationscheme.h"
 
 namespace qiravon {
 
 namespace {
-
-// Each has a network source in the GStreamer packages the program depends on (souphttpsrc,
-// rtspsrc, rtmpsrc) and is what stations publish. icy:// and the packet schemes (udp, rtp,
-// srt) also reach the network, but no station list names them, and the player's HTTP
-// handling (playlists, diagnosis of failures) only knows http and https.
-constexpr const char* kPlayable[] = {"http",  "https", "rtsp",  "rtspt",
-                                     "rtsps", "rtmp",  "rtmps", "rtmpt"};
-// Kept apart so that old stations get their own message rather than "not a network address".
-constexpr const char* kMms[] = {"mms", "mmsh", "mmst", "mmsu"};
-
-template <std::size_t N> bool listed(const char* const (&names)[N], QByteArrayView scheme)
-{
-    return std::any_of(std::begin(names), std::end(names), [scheme](const char* name) {
-        return scheme.compare(QByteArrayView(name), Qt::CaseInsensitive) == 0;
-    });
-}
 
 // Relative forms and the home folder: what a person means by a file when typing a path.
 bool looksLikePath(const QString& text)
@@ -32,11 +15,6 @@ bool looksLikePath(const QString& text)
 
 } // namespace
 
-bool isStationScheme(QByteArrayView scheme)
-{
-    return listed(kPlayable, scheme) || listed(kMms, scheme);
-}
-
 PlayerError stationAddressError(const QUrl& url)
 {
     if (!url.isValid() || url.scheme().isEmpty())
@@ -46,7 +24,7 @@ PlayerError stationAddressError(const QUrl& url)
         return PlayerError::NotNetworkAddress;
     if (url.host().isEmpty())
         return PlayerError::InvalidAddress;
-    if (listed(kMms, scheme))
+    if (isMmsScheme(scheme))
         return PlayerError::MmsUnsupported;
     return PlayerError::None;
 }

@@ -2,7 +2,6 @@
 
 #include "hosted/gst/playerstatus.h"
 
-#include <QByteArrayView>
 #include <QString>
 #include <QUrl>
 
@@ -11,11 +10,6 @@ namespace qiravon {
 //! Longer addresses are refused unread: no station's comes near it, and parsing one of
 //! megabytes would stall whoever asked.
 constexpr qsizetype kMaxStationAddressChars = 8 * 1024;
-
-//! Whether a station may be reached by this URL scheme: the network schemes radio streams
-//! use that GStreamer has a network source for, and the mms family, which is a station
-//! address that cannot be played (PlayerError::MmsUnsupported). Case-insensitive.
-[[nodiscard]] bool isStationScheme(QByteArrayView scheme);
 
 //! Why `url` cannot be a station's address, or PlayerError::None when it can: a station is
 //! reached over the network, never through a local file, device, descriptor or test source.

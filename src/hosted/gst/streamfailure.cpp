@@ -1,7 +1,7 @@
 #include "hosted/gst/streamfailure.h"
 
-#include "hosted/gst/playlistparser.h"
-#include "hosted/gst/stationaddress.h"
+#include "playlist/playlistparser.h"
+#include "playlist/stationscheme.h"
 
 #include <QUrl>
 #include <algorithm>

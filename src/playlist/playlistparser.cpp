@@ -1,6 +1,6 @@
-#include "hosted/gst/playlistparser.h"
+#include "playlist/playlistparser.h"
 
-#include "hosted/gst/playlistformats.h"
+#include "playlist/playlistformats.h"
 
 using namespace Qt::StringLiterals;
 

@@ -1,7 +1,7 @@
 // The line-based playlist formats: M3U and PLS.
 
-#include "hosted/gst/playlistentries.h"
-#include "hosted/gst/playlistformats.h"
+#include "playlist/playlistentries.h"
+#include "playlist/playlistformats.h"
 
 #include <algorithm>
 #include <optional>

@@ -4,7 +4,7 @@
 // network addresses, relative ones resolved against `base`, and takes time linear in the
 // body's size.
 
-#include "hosted/gst/playlistparser.h"
+#include "playlist/playlistparser.h"
 
 namespace qiravon::playlist {
 

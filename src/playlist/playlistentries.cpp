@@ -1,7 +1,7 @@
-#include "hosted/gst/playlistentries.h"
+#include "playlist/playlistentries.h"
 
-#include "hosted/gst/playlistparser.h"
-#include "hosted/gst/stationaddress.h"
+#include "playlist/playlistparser.h"
+#include "playlist/stationscheme.h"
 
 namespace qiravon::playlist {
 

@@ -1,5 +1,5 @@
-#include "hosted/gst/playlistentries.h"
-#include "hosted/gst/playlistformats.h"
+#include "playlist/playlistentries.h"
+#include "playlist/playlistformats.h"
 
 namespace qiravon::playlist {
 

@@ -1,5 +1,5 @@
-#include "hosted/gst/playlistparser.h"
 #include "hosted/gst/stationaddress.h"
+#include "playlist/playlistparser.h"
 
 #include <QTest>
 
