@@ -1,11 +1,11 @@
 #pragma once
 
 #include "hosted/gst/playerstatus.h"
-#include "playlist/playlistparser.h"
 #include "hosted/gst/retrypolicy.h"
 #include "hosted/gst/streamfailure.h"
 #include "hosted/gst/titlefeed.h"
 #include "hosted/imediaplayer.h"
+#include "playlist/playlistparser.h"
 
 #include <QElapsedTimer>
 #include <QHash>
