@@ -2,7 +2,7 @@
 // the same bytes (counting its line ends and tags), the floor no reader can beat. Run by hand:
 //   bench_playlist [runs=9]
 
-#include "hosted/gst/playlistfetcher.h"
+#include "player/playlistfetcher.h"
 #include "playlist/playlistparser.h"
 
 #include <QCoreApplication>

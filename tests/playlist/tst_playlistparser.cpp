@@ -1,4 +1,4 @@
-#include "hosted/gst/stationaddress.h"
+#include "player/stationaddress.h"
 #include "playlist/playlistparser.h"
 
 #include <QTest>

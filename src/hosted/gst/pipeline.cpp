@@ -4,11 +4,11 @@
 #include "hosted/gst/gstptr.h"
 #include "hosted/gst/gstsetup.h"
 #include "hosted/gst/icyprobe.h"
-#include "hosted/gst/log.h"
 #include "hosted/gst/playbintuning.h"
 #include "hosted/gst/sourceguard.h"
 #include "hosted/gst/teardownguard.h"
-#include "hosted/gst/titlepacing.h"
+#include "player/log.h"
+#include "player/titlepacing.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -65,7 +65,7 @@ public:
     //! Says once that a source was refused; later refusals of the same attempt add nothing.
     void refuse(const QByteArray& uri);
     //! Hands a tag report on: a bit rate when it changes, a title through `titles`.
-    void offerTags(BusReport report);
+    void offerTags(PipelineReport report);
     //! The latest title, for the player to take at its own pace.
     TitleSlot titles;
 
@@ -122,12 +122,12 @@ GstBusSyncReply onBusMessage(GstBus*, GstMessage* message, gpointer data)
         return GST_BUS_DROP;
     }
     // Decoded here, on the thread that posted it: the message itself never leaves GStreamer.
-    if (std::optional<BusReport> report = decodeBusMessage(message)) {
-        if (report->kind == BusReport::Kind::Tags) {
+    if (std::optional<PipelineReport> report = decodeBusMessage(message)) {
+        if (report->kind == PipelineReport::Kind::Tags) {
             relay->offerTags(std::move(*report));
             return GST_BUS_DROP;
         }
-        if (report->kind == BusReport::Kind::EndOfStream)
+        if (report->kind == PipelineReport::Kind::EndOfStream)
             report->finite = relay->adaptive.load() || relay->bodyComplete.load();
         relay->post(new BusEvent(relay->generation(), std::move(*report)));
     }
@@ -189,8 +189,8 @@ void onSourceSetup(GstElement*, GstElement* source, gpointer data)
                                                        GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM),
                           onSourceData, new RelayRef(relay), deleteRelayRef);
         watchIcyDensity(pad.get(), [relay] {
-            BusReport report;
-            report.kind = BusReport::Kind::FaultyStation;
+            PipelineReport report;
+            report.kind = PipelineReport::Kind::FaultyStation;
             relay->post(new BusEvent(relay->generation(), std::move(report)));
         });
     }
@@ -251,7 +251,7 @@ QEvent::Type BusEvent::eventType()
     return type;
 }
 
-BusEvent::BusEvent(quint64 generation_, BusReport report_)
+BusEvent::BusEvent(quint64 generation_, PipelineReport report_)
     : QEvent(eventType()), generation(generation_), report(std::move(report_))
 {
 }
@@ -280,20 +280,20 @@ void Relay::refuse(const QByteArray& uri)
 {
     if (m_refused.exchange(true))
         return;
-    BusReport report;
-    report.kind = BusReport::Kind::LocalRefused;
+    PipelineReport report;
+    report.kind = PipelineReport::Kind::LocalRefused;
     report.errorText = QString::fromUtf8(uri);
     post(new BusEvent(m_generation, std::move(report)));
 }
 
-void Relay::offerTags(BusReport report)
+void Relay::offerTags(PipelineReport report)
 {
     // Each metadata block brings its tags again, and each element on their way posts them
     // anew: a bit rate crosses only when it changes, and a title only as a wake-up, at most
     // one on its way at a time, the title itself waiting in the slot.
     if (report.title && titles.put(*std::exchange(report.title, std::nullopt))) {
-        BusReport wake;
-        wake.kind = BusReport::Kind::TitleWaiting;
+        PipelineReport wake;
+        wake.kind = PipelineReport::Kind::TitleWaiting;
         post(new BusEvent(m_generation, std::move(wake)));
     }
     if (report.bitrateKbps > 0 && m_bitrateKbps.exchange(report.bitrateKbps) != report.bitrateKbps)

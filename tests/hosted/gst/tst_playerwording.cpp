@@ -1,10 +1,10 @@
 #include "hosted/gst/audiooutput.h"
-#include "hosted/gst/playerstatus.h"
-#include "hosted/gst/retrypolicy.h"
 #include "hosted/gst/sourceguard.h"
-#include "hosted/gst/stationaddress.h"
-#include "hosted/gst/streamfailure.h"
-#include "hosted/gst/streamtitle.h"
+#include "player/playerstatus.h"
+#include "player/retrypolicy.h"
+#include "player/stationaddress.h"
+#include "player/streamfailure.h"
+#include "player/streamtitle.h"
 
 #include <QTest>
 

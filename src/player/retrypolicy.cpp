@@ -1,4 +1,4 @@
-#include "hosted/gst/retrypolicy.h"
+#include "player/retrypolicy.h"
 
 namespace qiravon {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "hosted/gst/playerstatus.h"
+#include "player/playerstatus.h"
 
 #include <QString>
 #include <QUrl>

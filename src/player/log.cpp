@@ -1,4 +1,4 @@
-#include "hosted/gst/log.h"
+#include "player/log.h"
 
 namespace qiravon {
 

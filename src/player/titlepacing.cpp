@@ -1,4 +1,4 @@
-#include "hosted/gst/titlepacing.h"
+#include "player/titlepacing.h"
 
 #include <cstring>
 #include <utility>

@@ -1,4 +1,4 @@
-#include "hosted/gst/titlefeed.h"
+#include "player/titlefeed.h"
 
 namespace qiravon {
 

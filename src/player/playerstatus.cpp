@@ -1,4 +1,4 @@
-#include "hosted/gst/playerstatus.h"
+#include "player/playerstatus.h"
 
 using namespace Qt::StringLiterals;
 

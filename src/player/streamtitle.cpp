@@ -1,4 +1,4 @@
-#include "hosted/gst/streamtitle.h"
+#include "player/streamtitle.h"
 
 namespace qiravon {
 

@@ -1,4 +1,4 @@
-#include "hosted/gst/icydensity.h"
+#include "player/icydensity.h"
 
 namespace qiravon {
 

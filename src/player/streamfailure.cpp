@@ -1,4 +1,4 @@
-#include "hosted/gst/streamfailure.h"
+#include "player/streamfailure.h"
 
 #include "playlist/playlistparser.h"
 #include "playlist/stationscheme.h"

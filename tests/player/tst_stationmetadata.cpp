@@ -2,8 +2,8 @@
 // latest first and shown at a pace, and its ICY framing judged for metadata that outweighs
 // the audio.
 
-#include "hosted/gst/icydensity.h"
-#include "hosted/gst/titlepacing.h"
+#include "player/icydensity.h"
+#include "player/titlepacing.h"
 
 #include <QTest>
 

@@ -1,6 +1,6 @@
-#include "hosted/gst/connectprobe.h"
+#include "player/connectprobe.h"
 
-#include "hosted/gst/systemproxy.h"
+#include "player/systemproxy.h"
 
 #include <QNetworkProxy>
 #include <QSslSocket>
@@ -9,7 +9,7 @@
 
 namespace qiravon {
 
-ConnectProbe::ConnectProbe(QObject* parent) : QObject(parent)
+ConnectProbe::ConnectProbe(QObject* parent) : IConnectProbe(parent)
 {
     m_timer.setSingleShot(true);
     m_timer.setInterval(5000);

@@ -1,8 +1,7 @@
 #pragma once
 
-#include "hosted/gst/playerstatus.h"
+#include "player/playerparts.h"
 
-#include <QObject>
 #include <QPointer>
 #include <QTimer>
 
@@ -14,20 +13,13 @@ namespace qiravon {
 //! Connects to an address's host and port once, to tell a refused connection from an
 //! unknown host or a silent one when the stream source reports them all alike. Behind an
 //! HTTP proxy it connects to the proxy, which is where the stream source went.
-class ConnectProbe final : public QObject
+class ConnectProbe final : public IConnectProbe
 {
     Q_OBJECT
 public:
     explicit ConnectProbe(QObject* parent = nullptr);
-    //! Abandons any probe still running (it reports nothing) and starts a new one.
-    void start(const QUrl& url);
-    void cancel();
-
-Q_SIGNALS:
-    //! Refused, HostNotFound, ProxyRefused, ProxyNotFound, CertificateInvalid (an https
-    //! server whose certificate is not trusted) or Timeout; Timeout also when the connection
-    //! succeeds, since the server then accepted but never answered the request.
-    void finished(qiravon::PlayerError error);
+    void start(const QUrl& url) override;
+    void cancel() override;
 
 private:
     void finish(PlayerError error);

@@ -1,6 +1,6 @@
-#include "hosted/gst/playlistfetcher.h"
+#include "player/playlistfetcher.h"
 
-#include "hosted/gst/systemproxy.h"
+#include "player/systemproxy.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -64,7 +64,7 @@ PlayerError errorOf(QNetworkReply::NetworkError error, int httpStatus, bool viaP
 } // namespace
 
 PlaylistFetcher::PlaylistFetcher(QObject* parent)
-    : QObject(parent), m_network(new QNetworkAccessManager(this))
+    : IPlaylistFetcher(parent), m_network(new QNetworkAccessManager(this))
 {
     // The desktop's proxy, as GStreamer's HTTP source uses it for the streams themselves.
     m_network->setProxyFactory(new SystemProxy);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "hosted/gst/titlepacing.h"
+#include "player/titlepacing.h"
 
 #include <QElapsedTimer>
 #include <QTimer>

@@ -1,4 +1,4 @@
-#include "hosted/gst/systemproxy.h"
+#include "player/systemproxy.h"
 
 #include <QUrl>
 
