@@ -14,20 +14,6 @@ namespace qiravon {
 
 namespace {
 
-// A playlist naming playlists naming playlists is a loop or a mistake.
-constexpr int kMaxPlaylistFetches = 4;
-
-bool isHttp(const QUrl& url)
-{
-    const QString scheme = url.scheme().toLower();
-    return scheme == u"http"_s || scheme == u"https"_s;
-}
-
-bool isPlaylistName(PlaylistKind kind)
-{
-    return kind != PlaylistKind::None && kind != PlaylistKind::Hls;
-}
-
 PlaybackState playbackStateFor(PlayerPhase phase)
 {
     switch (phase) {
@@ -79,6 +65,12 @@ RadioPlayer::~RadioPlayer()
     m_pipelines->drop();
 }
 
+bool RadioPlayer::isHttp(const QUrl& url)
+{
+    const QString scheme = url.scheme().toLower();
+    return scheme == u"http"_s || scheme == u"https"_s;
+}
+
 void RadioPlayer::setURL(const QString& url)
 {
     m_url = url;
@@ -114,50 +106,6 @@ void RadioPlayer::setVolume(int volume)
 {
     m_volume = qBound(0, volume, 100);
     m_pipelines->setVolume(m_volume);
-}
-
-void RadioPlayer::openAddress(const QUrl& url)
-{
-    m_work.current = url;
-    if (const PlayerError refused = stationAddressError(url); refused != PlayerError::None) {
-        attemptFailed(refused);
-        return;
-    }
-    // Reached again from a playlist: the playlist names itself, or one that names it.
-    if (m_work.fetched.contains(url)) {
-        attemptFailed(PlayerError::PlaylistLoop);
-        return;
-    }
-    if (isHttp(url) && isPlaylistName(playlistKindFromUrl(url))) {
-        if (m_work.fetchCount >= kMaxPlaylistFetches) {
-            attemptFailed(PlayerError::PlaylistLoop);
-            return;
-        }
-        m_work.fetched.insert(url);
-        ++m_work.fetchCount;
-        fetchPlaylist(url, playlistKindFromUrl(url));
-        return;
-    }
-    startAttempt(url);
-}
-
-void RadioPlayer::openNextEntry()
-{
-    ++m_work.entriesTried;
-    m_work.failedAttempts = 0;
-    openAddress(m_work.candidates.takeFirst());
-}
-
-void RadioPlayer::fetchPlaylist(const QUrl& url, PlaylistKind hint)
-{
-    dropPipeline();
-    m_work.current = url;
-    m_work.fetchingCurrent = true;
-    m_work.fetchHint = hint;
-    m_attempt = AttemptWork{};
-    setPhase(PlayerPhase::Connecting);
-    qCDebug(lcPlayer) << "fetching playlist" << url;
-    m_fetcher->fetch(url, hint);
 }
 
 void RadioPlayer::startAttempt(const QUrl& url)
@@ -267,16 +215,9 @@ void RadioPlayer::onError(const PipelineReport& report)
     // Once the address has played, the station is only away: no second guesses about what
     // the address is.
     if (!m_work.everPlayed) {
-        if (verdict.tryAsPlaylist && !m_work.fetched.contains(m_work.current)) {
-            if (m_work.fetchCount >= kMaxPlaylistFetches) {
-                attemptFailed(PlayerError::PlaylistLoop);
-                return;
-            }
+        if (verdict.tryAsPlaylist && !m_work.playlist.fetched.contains(m_work.current)) {
             qCDebug(lcPlayer) << "trying" << m_work.current << "as a playlist";
-            m_work.fetched.insert(m_work.current);
-            m_work.failedInPlaybin.insert(m_work.current, verdict.error);
-            ++m_work.fetchCount;
-            fetchPlaylist(m_work.current, PlaylistKind::None);
+            fetchAsPlaylist(m_work.current, PlaylistKind::None, verdict.error);
             return;
         }
         if (verdict.diagnose) {
@@ -307,104 +248,11 @@ void RadioPlayer::onFirstAudio()
 {
     m_attempt.hasAudio = true;
     m_work.everPlayed = true;
-    m_work.failedAttempts = 0;
+    m_work.playlist.failedAttempts = 0;
     m_lastProgress.start();
     m_stableTimer.start(m_options.stableAfterMs);
     setPhase(PlayerPhase::Playing);
     Q_EMIT audioStarted();
-}
-
-void RadioPlayer::onFetched(const QUrl& url, const PlaylistResult& result)
-{
-    if (result.isStream) {
-        // The address is a stream after all. If playbin already failed on it, the fetch was
-        // the last idea, and playbin's verdict stands.
-        if (const auto failed = m_work.failedInPlaybin.constFind(url);
-            failed != m_work.failedInPlaybin.constEnd())
-            attemptFailed(failed.value());
-        else
-            startAttempt(url);
-        return;
-    }
-    if (result.error != PlayerError::None) {
-        attemptFailed(result.error, result.httpStatus);
-        return;
-    }
-    qCDebug(lcPlayer) << "playlist" << url << "names" << result.entries.size() << "entries";
-    // Entries of a nested playlist go before the remaining entries of the outer one.
-    m_work.candidates = result.entries + m_work.candidates;
-    m_work.fromPlaylist = true;
-    openNextEntry();
-}
-
-bool RadioPlayer::hasNextEntry() const
-{
-    return !m_work.candidates.isEmpty() && m_work.entriesTried < IPlaylistFetcher::kMaxEntries;
-}
-
-void RadioPlayer::attemptFailed(PlayerError error, int httpStatus)
-{
-    const bool played = m_attempt.hasAudio;
-    dropPipeline();
-    m_work.failedAttempts = played ? 0 : m_work.failedAttempts + 1;
-    RetryFacts facts;
-    facts.everPlayed = m_work.everPlayed;
-    facts.fromPlaylist = m_work.fromPlaylist;
-    // Neither a station that asks for local files nor one that floods its metadata changes
-    // its ways when asked again; reconnecting would only pay the flood's cost once more.
-    facts.refused = error == PlayerError::LocalAccess || error == PlayerError::FaultyStation;
-    facts.failedAttempts = m_work.failedAttempts;
-    facts.hasNextEntry = hasNextEntry();
-    const RetryStep step = nextRetryStep(facts);
-    qCDebug(lcPlayer) << m_work.current << "failed with" << static_cast<int>(error) << "http status"
-                      << httpStatus << "; next step" << static_cast<int>(step);
-    if (step == RetryStep::GiveUp) {
-        m_state.error = error;
-        m_state.httpStatus = httpStatus;
-        setPhase(PlayerPhase::Failed);
-    } else if (m_work.everPlayed) {
-        scheduleStep(step);
-    } else {
-        runStep(step);
-    }
-}
-
-void RadioPlayer::scheduleStep(RetryStep step)
-{
-    m_stableTimer.stop();
-    m_pendingStep = step;
-    m_state.retrySeconds = reconnectDelaySeconds(m_work.retryAttempt++);
-    qCDebug(lcPlayer) << "next try of" << m_work.address << "in" << m_state.retrySeconds
-                      << "s (attempt" << m_work.retryAttempt << ")";
-    setPhase(PlayerPhase::Retrying);
-    m_retryTimer.start(m_state.retrySeconds * m_options.retryUnitMs);
-}
-
-void RadioPlayer::runStep(RetryStep step)
-{
-    switch (step) {
-    case RetryStep::Reconnect:
-        if (m_work.fetchingCurrent)
-            fetchPlaylist(m_work.current, m_work.fetchHint);
-        else
-            startAttempt(m_work.current);
-        break;
-    case RetryStep::NextEntry:
-        openNextEntry();
-        break;
-    case RetryStep::FetchPlaylistAgain:
-        m_work.candidates.clear();
-        m_work.fetched = {m_work.address};
-        m_work.failedInPlaybin.clear();
-        m_work.fetchCount = 1;
-        m_work.entriesTried = 0;
-        m_work.failedAttempts = 0;
-        m_work.fromPlaylist = false;
-        fetchPlaylist(m_work.address, playlistKindFromUrl(m_work.address));
-        break;
-    case RetryStep::GiveUp:
-        break;
-    }
 }
 
 void RadioPlayer::checkProgress()

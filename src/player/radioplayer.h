@@ -14,6 +14,7 @@
 #include <QSet>
 #include <QTimer>
 #include <QUrl>
+#include <optional>
 
 namespace qiravon {
 
@@ -70,6 +71,10 @@ protected:
 private:
     void openAddress(const QUrl& url);
     void openNextEntry();
+    //! Fetches `url` as a playlist, unless playlists have nested too deep already; a verdict
+    //! of the pipeline's on it stands should the fetch find a stream after all.
+    void fetchAsPlaylist(const QUrl& url, PlaylistKind hint,
+                         std::optional<PlayerError> playbinVerdict = std::nullopt);
     void fetchPlaylist(const QUrl& url, PlaylistKind hint);
     void startAttempt(const QUrl& url);
     void pipelineNotMade();
@@ -87,6 +92,7 @@ private:
     void setPhase(PlayerPhase phase);
     void publish();
     void showWaitingTitle();
+    [[nodiscard]] static bool isHttp(const QUrl& url);
 
     RadioPlayerOptions m_options;
     QString m_url;
@@ -102,6 +108,19 @@ private:
     IPlaylistFetcher* m_fetcher;
     IConnectProbe* m_probe;
 
+    //! What the last fetched copy of the playlist told and how far its entries were tried;
+    //! fetching the playlist afresh starts it over.
+    struct PlaylistWork
+    {
+        QList<QUrl> candidates; //!< playlist entries still to try
+        QSet<QUrl> fetched;     //!< addresses already fetched as playlists
+        //! Addresses playbin failed on before they were fetched as playlists, with its verdict.
+        QHash<QUrl, PlayerError> failedInPlaybin;
+        int fetchCount = 0;
+        bool fromPlaylist = false; //!< `current` is a playlist's entry
+        int entriesTried = 0;      //!< playlist entries opened since the playlist was fetched
+        int failedAttempts = 0;    //!< failed attempts on `current` since it last played
+    };
     //! Everything learnt while working through one address set with setURL(); a new
     //! address starts it over at once.
     struct AddressWork
@@ -110,16 +129,9 @@ private:
         QUrl current;                 //!< the stream or playlist being tried
         bool fetchingCurrent = false; //!< `current` is being fetched as a playlist
         PlaylistKind fetchHint = PlaylistKind::None;
-        QList<QUrl> candidates; //!< playlist entries still to try
-        QSet<QUrl> fetched;     //!< addresses already fetched as playlists
-        //! Addresses playbin failed on before they were fetched as playlists, with its verdict.
-        QHash<QUrl, PlayerError> failedInPlaybin;
-        int fetchCount = 0;
-        bool fromPlaylist = false; //!< `current` is a playlist's entry
-        int entriesTried = 0;      //!< playlist entries opened since the playlist was fetched
-        bool everPlayed = false;   //!< it played once: failures now mean reconnect
-        int retryAttempt = 0;      //!< reconnects since the last steady play
-        int failedAttempts = 0;    //!< failed attempts on `current` since it last played
+        bool everPlayed = false; //!< it played once: failures now mean reconnect
+        int retryAttempt = 0;    //!< reconnects since the last steady play
+        PlaylistWork playlist;
     };
     //! What the current attempt (one pipeline) has shown so far.
     struct AttemptWork
