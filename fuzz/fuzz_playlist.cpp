@@ -6,7 +6,7 @@
 // Input: one byte choosing the format, then the body.
 
 #include "fuzzcheck.h"
-#include "hosted/gst/playlistparser.h"
+#include "playlist/playlistparser.h"
 
 #include <QStringList>
 #include <QUrl>

@@ -2,8 +2,8 @@
 // the same bytes (counting its line ends and tags), the floor no reader can beat. Run by hand:
 //   bench_playlist [runs=9]
 
-#include "hosted/gst/playlistfetcher.h"
-#include "hosted/gst/playlistparser.h"
+#include "player/playlistfetcher.h"
+#include "playlist/playlistparser.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

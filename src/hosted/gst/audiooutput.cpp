@@ -1,7 +1,7 @@
 #include "hosted/gst/audiooutput.h"
 
 #include "hosted/gst/gstptr.h"
-#include "hosted/gst/log.h"
+#include "player/log.h"
 
 #include <QSet>
 #include <chrono>

@@ -1,7 +1,7 @@
 #include "hosted/gst/busreport.h"
 
 #include "hosted/gst/gstptr.h"
-#include "hosted/gst/titlepacing.h"
+#include "player/titlepacing.h"
 
 #include <gst/pbutils/missing-plugins.h>
 
@@ -73,10 +73,10 @@ QByteArray headerValue(const GstStructure* headers, const char* wanted)
     return {};
 }
 
-BusReport errorReport(GstMessage* message)
+PipelineReport errorReport(GstMessage* message)
 {
-    BusReport report;
-    report.kind = BusReport::Kind::Error;
+    PipelineReport report;
+    report.kind = PipelineReport::Kind::Error;
     GError* raw = nullptr;
     gchar* debug = nullptr;
     gst_message_parse_error(message, &raw, &debug);
@@ -95,10 +95,10 @@ BusReport errorReport(GstMessage* message)
     return report;
 }
 
-std::optional<BusReport> tagReport(GstMessage* message)
+std::optional<PipelineReport> tagReport(GstMessage* message)
 {
-    BusReport report;
-    report.kind = BusReport::Kind::Tags;
+    PipelineReport report;
+    report.kind = PipelineReport::Kind::Tags;
     GstTagList* tags = nullptr;
     gst_message_parse_tag(message, &tags);
     // Peeked, not copied, and cut before it is decoded: a station may send a long title with
@@ -119,12 +119,12 @@ std::optional<BusReport> tagReport(GstMessage* message)
     return report;
 }
 
-std::optional<BusReport> elementReport(GstMessage* message)
+std::optional<PipelineReport> elementReport(GstMessage* message)
 {
     const GstStructure* s = gst_message_get_structure(message);
-    BusReport report;
+    PipelineReport report;
     if (gst_is_missing_plugin_message(message)) {
-        report.kind = BusReport::Kind::MissingPlugin;
+        report.kind = PipelineReport::Kind::MissingPlugin;
         report.failure.missingPlugin = true;
         const GstCaps* caps = nullptr;
         if (gst_structure_get(s, "detail", GST_TYPE_CAPS, &caps, nullptr) && caps) {
@@ -139,7 +139,7 @@ std::optional<BusReport> elementReport(GstMessage* message)
     }
     if (!s || !gst_structure_has_name(s, "http-headers"))
         return std::nullopt;
-    report.kind = BusReport::Kind::HttpHeaders;
+    report.kind = PipelineReport::Kind::HttpHeaders;
     guint code = 0;
     if (gst_structure_get_uint(s, "http-status-code", &code) && code > 0) {
         report.failure.sawResponse = true;
@@ -157,19 +157,19 @@ std::optional<BusReport> elementReport(GstMessage* message)
 
 } // namespace
 
-std::optional<BusReport> decodeBusMessage(GstMessage* message)
+std::optional<PipelineReport> decodeBusMessage(GstMessage* message)
 {
     switch (GST_MESSAGE_TYPE(message)) {
     case GST_MESSAGE_ERROR:
         return errorReport(message);
     case GST_MESSAGE_EOS: {
-        BusReport report;
-        report.kind = BusReport::Kind::EndOfStream;
+        PipelineReport report;
+        report.kind = PipelineReport::Kind::EndOfStream;
         return report;
     }
     case GST_MESSAGE_BUFFERING: {
-        BusReport report;
-        report.kind = BusReport::Kind::Buffering;
+        PipelineReport report;
+        report.kind = PipelineReport::Kind::Buffering;
         gint percent = 0;
         gst_message_parse_buffering(message, &percent);
         report.bufferPercent = percent;

@@ -1,8 +1,8 @@
 #include "hosted/gst/gstsetup.h"
 
-#include "hosted/gst/log.h"
 #include "hosted/gst/playbintuning.h"
 #include "hosted/gst/sourceguard.h"
+#include "player/log.h"
 
 #include <QByteArray>
 #include <atomic>

@@ -1,7 +1,7 @@
 #include "hosted/gst/icyprobe.h"
 
-#include "hosted/gst/icydensity.h"
-#include "hosted/gst/log.h"
+#include "player/icydensity.h"
+#include "player/log.h"
 
 #include <gst/gst.h>
 #include <optional>

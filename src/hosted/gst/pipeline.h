@@ -21,9 +21,9 @@ class BusEvent final : public QEvent
 {
 public:
     static QEvent::Type eventType();
-    BusEvent(quint64 generation, BusReport report);
+    BusEvent(quint64 generation, PipelineReport report);
     const quint64 generation;
-    const BusReport report;
+    const PipelineReport report;
 };
 
 //! Says that the first decoded buffer reached the audio sink.
@@ -62,7 +62,7 @@ public:
     //! Likewise for the second: a synchronising sink takes it only once the pipeline plays.
     [[nodiscard]] qint64 secondAudioNs() const;
     //! The stream's latest title (at most kMaxRawTitleBytes, uncleaned), if one came since
-    //! the last take; a BusReport of kind TitleWaiting says when to look.
+    //! the last take; a PipelineReport of kind TitleWaiting says when to look.
     [[nodiscard]] std::optional<QString> takeTitle();
 
     //! Runs `done` once GStreamer has let go of this pipeline entirely, on whichever thread

@@ -1,7 +1,7 @@
 #include "hosted/gst/pipelineslot.h"
 
-#include "hosted/gst/log.h"
 #include "hosted/gst/pipeline.h"
+#include "player/log.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -50,8 +50,10 @@ public:
 
 } // namespace
 
-PipelineSlot::PipelineSlot(QObject* target, int releaseWaitMs, QObject* parent)
-    : QObject(parent), m_target(target), m_link(std::make_shared<SlotLink>(this))
+PipelineSlot::PipelineSlot(AudioOutputSpec output, int answerWaitMs, int releaseWaitMs,
+                           QObject* parent)
+    : IStreamPipelines(parent), m_output(std::move(output)), m_answerWaitMs(answerWaitMs),
+      m_link(std::make_shared<SlotLink>(this))
 {
     m_releaseWait.setSingleShot(true);
     m_releaseWait.setInterval(releaseWaitMs);
@@ -72,7 +74,7 @@ PipelineSlot::~PipelineSlot()
     m_current.reset();
 }
 
-PipelineSlot::Opened PipelineSlot::open(const Request& request)
+PipelineSlot::Opened PipelineSlot::open(const StreamRequest& request)
 {
     drop();
     if (m_releasing != 0) {
@@ -97,13 +99,27 @@ void PipelineSlot::setVolume(int volume)
         m_current->setVolume(volume);
 }
 
-bool PipelineSlot::make(const Request& request)
+std::optional<quint64> PipelineSlot::buffersAtSink() const
 {
-    auto pipeline = std::make_unique<Pipeline>(m_target, request.generation, request.uri,
-                                               request.output, request.volume);
+    if (!m_current)
+        return std::nullopt;
+    return m_current->buffersAtSink();
+}
+
+std::optional<QString> PipelineSlot::takeTitle()
+{
+    if (!m_current)
+        return std::nullopt;
+    return m_current->takeTitle();
+}
+
+bool PipelineSlot::make(const StreamRequest& request)
+{
+    auto pipeline =
+        std::make_unique<Pipeline>(this, request.generation, request.uri, m_output, request.volume);
     if (!pipeline->isValid())
         return false;
-    pipeline->setAnswerWait(request.answerWaitMs);
+    pipeline->setAnswerWait(m_answerWaitMs);
     m_current = std::move(pipeline);
     m_current->start();
     return true;
@@ -123,8 +139,19 @@ void PipelineSlot::release(std::unique_ptr<Pipeline> pipeline)
 
 void PipelineSlot::customEvent(QEvent* event)
 {
-    if (event->type() == ReleasedEvent::eventType())
+    // What a pipeline posts carries its generation: anything from one since dropped is
+    // ignored, and a report may drop the current one, so nothing is touched after it is told.
+    if (event->type() == ReleasedEvent::eventType()) {
         released(static_cast<ReleasedEvent*>(event)->release);
+    } else if (event->type() == BusEvent::eventType()) {
+        const auto* bus = static_cast<BusEvent*>(event);
+        if (m_current && bus->generation == m_current->generation())
+            Q_EMIT report(bus->report);
+    } else if (event->type() == FirstAudioEvent::eventType()) {
+        const auto* first = static_cast<FirstAudioEvent*>(event);
+        if (m_current && first->generation == m_current->generation())
+            Q_EMIT firstAudio();
+    }
 }
 
 void PipelineSlot::released(quint64 release)
@@ -140,7 +167,7 @@ void PipelineSlot::stopWaiting()
     m_releaseWait.stop();
     if (!m_waiting)
         return;
-    const Request request = *m_waiting;
+    const StreamRequest request = *m_waiting;
     m_waiting.reset();
     if (!make(request))
         Q_EMIT openFailed(request.generation);

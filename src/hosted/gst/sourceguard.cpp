@@ -1,6 +1,6 @@
 #include "hosted/gst/sourceguard.h"
 
-#include "hosted/gst/log.h"
+#include "player/log.h"
 
 #include <algorithm>
 #include <gst/gst.h>

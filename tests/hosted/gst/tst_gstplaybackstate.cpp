@@ -38,7 +38,9 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(player->streamTitle(), u"晚间新闻"_s, kPlayTimeoutMs);
         QTRY_COMPARE_WITH_TIMEOUT(player->playbackState(), PlaybackState::Playing, kPlayTimeoutMs);
         // The same title arrives again with every metadata block; it is told once.
-        QTest::qWait(1500);
+        const qint64 blocks = m_radio.metadataBlocks(u"/titled"_s);
+        QTRY_VERIFY_WITH_TIMEOUT(m_radio.metadataBlocks(u"/titled"_s) >= blocks + 3,
+                                 kPlayTimeoutMs);
         QCOMPARE(titles.size(), 1);
 
         player->setURL(QString());

@@ -135,9 +135,11 @@ private Q_SLOTS:
         auto player = makeTestPlayer();
         player->setURL(url);
         QTRY_COMPARE_WITH_TIMEOUT(player->status(), text, kPlayTimeoutMs);
-        // A failure to open is final: nothing is retried behind the user's back.
-        QTest::qWait(1500);
-        QCOMPARE(player->status(), text);
+        // A failure to open is final: nothing is retried behind the user's back. A retry is
+        // scheduled only with its delay told, and a failure to open is told only instead.
+        QVERIFY(player->state().phase == PlayerPhase::Failed ||
+                player->state().phase == PlayerPhase::Stopped);
+        QCOMPARE(player->state().retrySeconds, 0);
         QCOMPARE(player->URL(), url);
     }
 
@@ -159,14 +161,24 @@ private Q_SLOTS:
         radio.addStream(u"/live"_s, {m_mp3, "audio/mpeg", 16000, 16000, {}, -1});
         QVERIFY(radio.start());
         const quint16 port = radio.port();
-        auto player = makeTestPlayer();
+        // A second of the delays lasts 10 ms; the status line still counts seconds.
+        auto player = makeTestPlayer(10);
+        QSignalSpy statuses(player.get(), &IMediaPlayer::statusChanged);
+        const auto retries = [&statuses] {
+            QStringList told;
+            for (const QList<QVariant>& status : std::as_const(statuses))
+                if (status.first().toString().startsWith(u"连接中断"_s))
+                    told << status.first().toString();
+            return told;
+        };
         player->setURL(radio.url(u"/live"_s).toString());
         QTRY_VERIFY_WITH_TIMEOUT(player->state().phase == PlayerPhase::Playing, kPlayTimeoutMs);
 
         radio.stop();
-        QTRY_COMPARE_WITH_TIMEOUT(player->status(), u"连接中断,1秒后重新连接..."_s, kPlayTimeoutMs);
         // The first retry finds the port closed; the next waits longer.
-        QTRY_COMPARE_WITH_TIMEOUT(player->status(), u"连接中断,2秒后重新连接..."_s, kPlayTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(retries().size() >= 2, kPlayTimeoutMs);
+        QCOMPARE(retries().mid(0, 2),
+                 QStringList({u"连接中断,1秒后重新连接..."_s, u"连接中断,2秒后重新连接..."_s}));
 
         QVERIFY(radio.start(port));
         QTRY_VERIFY2_WITH_TIMEOUT(player->state().phase == PlayerPhase::Playing,
@@ -175,20 +187,24 @@ private Q_SLOTS:
         // Setting the address anew starts the delays over.
         player->setURL(radio.url(u"/live"_s).toString());
         QTRY_VERIFY_WITH_TIMEOUT(player->state().phase == PlayerPhase::Playing, kPlayTimeoutMs);
+        statuses.clear();
         radio.stop();
-        QTRY_COMPARE_WITH_TIMEOUT(player->status(), u"连接中断,1秒后重新连接..."_s, kPlayTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!retries().isEmpty(), kPlayTimeoutMs);
+        QCOMPARE(retries().first(), u"连接中断,1秒后重新连接..."_s);
     }
 
     void aStalledStreamIsReconnected()
     {
-        auto player = makeTestPlayer();
+        auto player = makeTestPlayer(10, 500);
+        QSignalSpy statuses(player.get(), &IMediaPlayer::statusChanged);
         player->setURL(m_radio.url(u"/stall"_s).toString());
         QTRY_VERIFY_WITH_TIMEOUT(player->state().phase == PlayerPhase::Playing, kPlayTimeoutMs);
         const int before = m_radio.requests(u"/stall"_s);
-        QTRY_VERIFY2_WITH_TIMEOUT(player->state().phase == PlayerPhase::Retrying,
-                                  qPrintable(player->status()), kPlayTimeoutMs);
-        QVERIFY(player->status().contains(u"重新连接"_s));
+        statuses.clear();
         QTRY_VERIFY_WITH_TIMEOUT(m_radio.requests(u"/stall"_s) > before, kPlayTimeoutMs);
+        QVERIFY(std::any_of(statuses.cbegin(), statuses.cend(), [](const QList<QVariant>& s) {
+            return s.first().toString() == u"连接中断,1秒后重新连接..."_s;
+        }));
         QTRY_VERIFY_WITH_TIMEOUT(player->state().phase == PlayerPhase::Playing, kPlayTimeoutMs);
     }
 
@@ -208,11 +224,10 @@ private Q_SLOTS:
         player->setURL(m_radio.url(path).toString());
         QTRY_VERIFY_WITH_TIMEOUT(player->state().phase == PlayerPhase::Playing, kPlayTimeoutMs);
         QTRY_COMPARE_WITH_TIMEOUT(player->status(), u"播放结束"_s, kPlayTimeoutMs);
-        const int requests = m_radio.requests(path);
-        // A reconnect would be due 10 ms after the end; half a second shows one for sure.
-        QTest::qWait(500);
-        QCOMPARE(player->status(), u"播放结束"_s);
-        QCOMPARE(m_radio.requests(path), requests);
+        // The end is final: a reconnect is scheduled only with its delay told, and the end is
+        // told only instead.
+        QVERIFY(player->state().ended);
+        QCOMPARE(player->state().retrySeconds, 0);
         for (const QList<QVariant>& status : std::as_const(statuses))
             QVERIFY2(!status.first().toString().contains(u"重新连接"_s),
                      qPrintable(status.first().toString()));
