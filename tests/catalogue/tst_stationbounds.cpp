@@ -1,5 +1,5 @@
-// What reading bounds: over-long station texts and lines cut where they are read, the notes
-// that say so, and a cut category that still finds its region.
+// What reading bounds: over-long lines cut while they are read, without splitting a character,
+// over-long station texts, the notes that say so, and a cut category that still finds its region.
 
 #include "catalogue/cataloguefile.h"
 #include "catalogue/fieldbounds.h"
@@ -16,11 +16,101 @@ class StationBoundsTest : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
+    void overlongLinesAreCutWhileReading_data();
+    void overlongLinesAreCutWhileReading();
+    void cutKeepsDoubleByteCharactersWhole_data();
+    void cutKeepsDoubleByteCharactersWhole();
     void overlongTextsAreBoundedWhenRead_data();
     void overlongTextsAreBoundedWhenRead();
     void notesOfCutLinesAreBoundedPerFile();
     void overlongCategoryStillFindsItsRegion();
 };
+
+void StationBoundsTest::overlongLinesAreCutWhileReading_data()
+{
+    QTest::addColumn<qsizetype>("length");
+    QTest::addColumn<QByteArray>("lineEnd");
+    QTest::addColumn<bool>("first");
+    constexpr qsizetype kHuge = 8 * 1024 * 1024;
+    // The skipped tail must not swallow the line end after it, nor count one inside itself.
+    QTest::newRow("CR LF after") << kHuge << QByteArray("\r\n") << false;
+    QTest::newRow("lone CR after") << kHuge << QByteArray("\r") << false;
+    QTest::newRow("CR then LF-started line") << kHuge << QByteArray("\r\n\n") << false;
+    QTest::newRow("last line, no line end") << kHuge << QByteArray() << false;
+    QTest::newRow("first line") << kHuge << QByteArray("\r\n") << true;
+    QTest::newRow("one byte over") << kMaxLineBytes + 1 << QByteArray("\r\n") << false;
+    QTest::newRow("at the limit: whole") << kMaxLineBytes << QByteArray("\r\n") << false;
+    QTest::newRow("at the limit, last: whole") << kMaxLineBytes << QByteArray() << false;
+}
+
+void StationBoundsTest::overlongLinesAreCutWhileReading()
+{
+    QFETCH(qsizetype, length);
+    QFETCH(QByteArray, lineEnd);
+    QFETCH(bool, first);
+    // Lone LFs in the tail stay inside the line, as everywhere else.
+    QByteArray longLine(length, 'x');
+    for (qsizetype at = kMaxLineBytes + 7; at < length; at += 4099)
+        longLine[at] = '\n';
+    const QString kept = QString(std::min(length, kMaxLineBytes), u'x');
+
+    QByteArray bytes;
+    QStringList expected;
+    if (!first) {
+        bytes += gbk(u"前|http://p/|前面\r\n"_s);
+        expected << u"前|http://p/|前面"_s;
+    }
+    bytes += longLine + lineEnd;
+    expected << kept;
+    if (!lineEnd.isEmpty()) {
+        const QString next =
+            lineEnd.endsWith("\n\n") ? u"\n后|http://n/|后面"_s : u"后|http://n/|后面"_s;
+        bytes += gbk(u"后|http://n/|后面\r\n末"_s);
+        expected << next << u"末"_s;
+    }
+    const QStringList lines = decodeCatalogueLines(bytes);
+    QCOMPARE(lines.size(), expected.size());
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        QCOMPARE(lines[i].left(60), expected[i].left(60)); // short, should a line be wrong
+    QCOMPARE(lines, expected);
+}
+
+void StationBoundsTest::cutKeepsDoubleByteCharactersWhole_data()
+{
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<QString>("expected");
+    const auto filler = [](qsizetype n) { return QByteArray(n, 'x'); };
+    const QString x = QString(kMaxLineBytes, u'x');
+    QTest::newRow("character across the cut goes whole")
+        << filler(kMaxLineBytes - 1) + gbk(u"中文"_s) << x.left(kMaxLineBytes - 1);
+    QTest::newRow("character ending at the cut stays")
+        << filler(kMaxLineBytes - 2) + gbk(u"中文"_s) << x.left(kMaxLineBytes - 2) + u"中"_s;
+    // 億 ends in 0x7C, the byte of '|': half of it must not become a separator.
+    QTest::newRow("pipe trail byte past the cut")
+        << filler(kMaxLineBytes - 1) + gbk(u"億|u|d"_s) << x.left(kMaxLineBytes - 1);
+    QString pairs;
+    for (qsizetype i = 0; i < (kMaxLineBytes - 1) / 2; ++i)
+        pairs += u'墊';
+    QTest::newRow("double-byte text from an odd offset")
+        << QByteArray("x") + gbk(pairs + u"墊墊"_s) << u"x"_s + pairs;
+    // A lead byte followed by what cannot trail it is a broken character, cut or not.
+    QTest::newRow("broken lead byte at the cut")
+        << filler(kMaxLineBytes - 1) + QByteArray("\x81 0|u|d")
+        << x.left(kMaxLineBytes - 1) + QChar::ReplacementCharacter;
+}
+
+void StationBoundsTest::cutKeepsDoubleByteCharactersWhole()
+{
+    QFETCH(QByteArray, line);
+    QFETCH(QString, expected);
+    QVERIFY(line.size() > kMaxLineBytes);
+    const QStringList lines = decodeCatalogueLines(line + "\r\n" + gbk(u"下一行"_s));
+    QCOMPARE(lines.size(), 2);
+    QCOMPARE(lines[0].size(), expected.size());
+    QCOMPARE(lines[0].right(8), expected.right(8));
+    QCOMPARE(lines[0], expected);
+    QCOMPARE(lines[1], u"下一行"_s);
+}
 
 void StationBoundsTest::overlongTextsAreBoundedWhenRead_data()
 {
