@@ -2,7 +2,7 @@
 
 #include "hosted/ibrowser.h"
 #include "hosted/list/listcontrol.h"
-#include "navigation/form3.h"
+#include "navigation/webradiowindow.h"
 #include "stationlist/stationtables.h"
 #include "widgets/linklabel.h"
 #include "widgets/mouselabel.h"
@@ -42,7 +42,7 @@ CategoryActions::CategoryActions(const NavigationControls& controls, StationTabl
 
 CategoryActions::~CategoryActions()
 {
-    delete m_form3.data();
+    delete m_webRadioWindow.data();
 }
 
 void CategoryActions::connectControls()
@@ -206,21 +206,21 @@ void CategoryActions::regionClicked(int index)
 
 void CategoryActions::openOwnWindowPlayer()
 {
-    if (!m_form3)
-        m_form3 = new Form3(m_hosted);
-    m_form3->web->Navigate(m_players.inOwnWindow);
-    m_form3->showAgain();
+    if (!m_webRadioWindow)
+        m_webRadioWindow = new WebRadioWindow(m_hosted);
+    m_webRadioWindow->browser()->Navigate(m_players.inOwnWindow);
+    m_webRadioWindow->showAgain();
 }
 
-Form3* CategoryActions::form3() const
+WebRadioWindow* CategoryActions::webRadioWindow() const
 {
-    return m_form3;
+    return m_webRadioWindow;
 }
 
-void CategoryActions::closeForm3()
+void CategoryActions::closeWebRadioWindow()
 {
-    if (m_form3)
-        m_form3->close();
+    if (m_webRadioWindow)
+        m_webRadioWindow->close();
 }
 
 void CategoryActions::toggleView()

@@ -15,14 +15,14 @@ namespace {
 
 const QSize kOuterSize(284, 478); // 4260 x 7170 twips
 
-FakeBrowser* browserOf(const Form3* form3)
+FakeBrowser* browserOf(const WebRadioWindow* webRadioWindow)
 {
-    return static_cast<FakeBrowser*>(form3->web);
+    return static_cast<FakeBrowser*>(webRadioWindow->browser());
 }
 
 } // namespace
 
-class Form3Test : public QObject
+class WebRadioWindowTest : public QObject
 {
     Q_OBJECT
 
@@ -33,36 +33,37 @@ private Q_SLOTS:
         QVERIFY(f.load());
         const QStringList listed = f.names();
         Q_EMIT f.links.regions[regions::kPlayerInMainWindow]->Click(); // web view, poll stopped
-        QVERIFY(!f.nav->form3());
+        QVERIFY(!f.nav->webRadioWindow());
 
         Q_EMIT f.links.regions[regions::kPlayerInOwnWindow]->Click();
-        QPointer<Form3> form3 = f.nav->form3();
-        QVERIFY(form3);
-        QVERIFY(form3->isWindow());
-        QVERIFY(!form3->parentWidget());
-        QVERIFY(!form3->isModal());
-        QVERIFY(form3->isVisible());
-        QCOMPARE(form3->windowTitle(), u"贵州广播电台"_s);
-        QCOMPARE(browserOf(form3)->navigated, QStringList{weblinks::kRegionalPlayerWindow});
-        QCOMPARE(form3->web->widget()->geometry(), QRect(0, 0, 273, 441));
-        QVERIFY(form3->web->isVisible());
-        QTRY_COMPARE(form3->frameGeometry().size(), kOuterSize);
+        QPointer<WebRadioWindow> webRadioWindow = f.nav->webRadioWindow();
+        QVERIFY(webRadioWindow);
+        QVERIFY(webRadioWindow->isWindow());
+        QVERIFY(!webRadioWindow->parentWidget());
+        QVERIFY(!webRadioWindow->isModal());
+        QVERIFY(webRadioWindow->isVisible());
+        QCOMPARE(webRadioWindow->windowTitle(), u"贵州广播电台"_s);
+        QCOMPARE(browserOf(webRadioWindow)->navigated,
+                 QStringList{weblinks::kRegionalPlayerWindow});
+        QCOMPARE(webRadioWindow->browser()->widget()->geometry(), QRect(0, 0, 273, 441));
+        QVERIFY(webRadioWindow->browser()->isVisible());
+        QTRY_COMPARE(webRadioWindow->frameGeometry().size(), kOuterSize);
 
         // The main window is back in list view, polling, with its list as it was.
         QVERIFY(f.listShown());
-        QVERIFY(!f.web->isVisible());
+        QVERIFY(!f.browser->isVisible());
         QVERIFY(f.pollRunning());
-        QCOMPARE(f.Label2->text(), u"电台列表"_s);
+        QCOMPARE(f.toggleCaption->text(), u"电台列表"_s);
         QCOMPARE(f.names(), listed);
 
         // Used again while open: the same window loads the page again and shows itself.
-        form3->showMinimized();
+        webRadioWindow->showMinimized();
         Q_EMIT f.links.regions[regions::kPlayerInOwnWindow]->Click();
-        QCOMPARE(f.nav->form3(), form3.data());
-        QCOMPARE(browserOf(form3)->navigated.size(), 2);
-        QVERIFY(form3->isVisible());
-        QVERIFY(!(form3->windowState() & Qt::WindowMinimized));
-        QTRY_COMPARE(form3->frameGeometry().size(), kOuterSize);
+        QCOMPARE(f.nav->webRadioWindow(), webRadioWindow.data());
+        QCOMPARE(browserOf(webRadioWindow)->navigated.size(), 2);
+        QVERIFY(webRadioWindow->isVisible());
+        QVERIFY(!(webRadioWindow->windowState() & Qt::WindowMinimized));
+        QTRY_COMPARE(webRadioWindow->frameGeometry().size(), kOuterSize);
     }
 
     void aResizedWindowSpringsBack()
@@ -70,10 +71,10 @@ private Q_SLOTS:
         NavFixture f;
         QVERIFY(f.load());
         Q_EMIT f.links.regions[regions::kPlayerInOwnWindow]->Click();
-        Form3* form3 = f.nav->form3();
-        QTRY_COMPARE(form3->frameGeometry().size(), kOuterSize);
-        form3->resize(400, 300);
-        QTRY_COMPARE(form3->frameGeometry().size(), kOuterSize);
+        WebRadioWindow* webRadioWindow = f.nav->webRadioWindow();
+        QTRY_COMPARE(webRadioWindow->frameGeometry().size(), kOuterSize);
+        webRadioWindow->resize(400, 300);
+        QTRY_COMPARE(webRadioWindow->frameGeometry().size(), kOuterSize);
     }
 
     void theSizeIsHeldByConstraintsNotByResizing()
@@ -81,23 +82,23 @@ private Q_SLOTS:
         NavFixture f;
         QVERIFY(f.load());
         Q_EMIT f.links.regions[regions::kPlayerInOwnWindow]->Click();
-        Form3* form3 = f.nav->form3();
+        WebRadioWindow* webRadioWindow = f.nav->webRadioWindow();
         // Placed by the window system, the window learns its frame (the offscreen platform
         // draws one once it places a window) and fits its client to it, once.
-        form3->move(60, 40);
-        QTRY_COMPARE(form3->frameGeometry().size(), kOuterSize);
+        webRadioWindow->move(60, 40);
+        QTRY_COMPARE(webRadioWindow->frameGeometry().size(), kOuterSize);
         // The window manager is told the one size the window takes.
-        QCOMPARE(form3->minimumSize(), form3->size());
-        QCOMPARE(form3->maximumSize(), form3->size());
-        const QSize client = form3->size();
+        QCOMPARE(webRadioWindow->minimumSize(), webRadioWindow->size());
+        QCOMPARE(webRadioWindow->maximumSize(), webRadioWindow->size());
+        const QSize client = webRadioWindow->size();
 
         // A tiling or size-constraining manager answers with a size of its own. Asking again
         // would start an endless exchange; the window takes what it got.
-        form3->windowHandle()->resize(300, 500);
-        QTRY_COMPARE(form3->size(), QSize(300, 500));
+        webRadioWindow->windowHandle()->resize(300, 500);
+        QTRY_COMPARE(webRadioWindow->size(), QSize(300, 500));
         QCoreApplication::processEvents();
-        QCOMPARE(form3->size(), QSize(300, 500));
-        QCOMPARE(form3->minimumSize(), client);
+        QCOMPARE(webRadioWindow->size(), QSize(300, 500));
+        QCOMPARE(webRadioWindow->minimumSize(), client);
     }
 
     void closingDiscardsTheWindowAndTheNextUseCreatesAnother()
@@ -105,15 +106,15 @@ private Q_SLOTS:
         NavFixture f;
         QVERIFY(f.load());
         Q_EMIT f.links.regions[regions::kPlayerInOwnWindow]->Click();
-        QPointer<Form3> first = f.nav->form3();
-        QPointer<IBrowser> firstPage = first->web;
+        QPointer<WebRadioWindow> first = f.nav->webRadioWindow();
+        QPointer<IBrowser> firstPage = first->browser();
         QVERIFY(first->close());
         QTRY_VERIFY(!first);
         QVERIFY(!firstPage); // the page goes with its window
-        QVERIFY(!f.nav->form3());
+        QVERIFY(!f.nav->webRadioWindow());
 
         Q_EMIT f.links.regions[regions::kPlayerInOwnWindow]->Click();
-        Form3* second = f.nav->form3();
+        WebRadioWindow* second = f.nav->webRadioWindow();
         QVERIFY(second);
         QVERIFY(second->isVisible());
         QCOMPARE(browserOf(second)->navigated, QStringList{weblinks::kRegionalPlayerWindow});
@@ -124,14 +125,14 @@ private Q_SLOTS:
     {
         NavFixture f;
         QVERIFY(f.load());
-        f.nav->closeForm3(); // never opened: nothing to do, nothing opened
-        QVERIFY(!f.nav->form3());
+        f.nav->closeWebRadioWindow(); // never opened: nothing to do, nothing opened
+        QVERIFY(!f.nav->webRadioWindow());
         QCOMPARE(f.hosted.browsers.size(), 1);
 
         Q_EMIT f.links.regions[regions::kPlayerInOwnWindow]->Click();
-        QPointer<Form3> form3 = f.nav->form3();
-        f.nav->closeForm3();
-        QTRY_VERIFY(!form3);
+        QPointer<WebRadioWindow> webRadioWindow = f.nav->webRadioWindow();
+        f.nav->closeWebRadioWindow();
+        QTRY_VERIFY(!webRadioWindow);
     }
 
     void anOpenWindowGoesWithTheActions()
@@ -139,11 +140,11 @@ private Q_SLOTS:
         NavFixture f;
         QVERIFY(f.load());
         Q_EMIT f.links.regions[regions::kPlayerInOwnWindow]->Click();
-        QPointer<Form3> form3 = f.nav->form3();
+        QPointer<WebRadioWindow> webRadioWindow = f.nav->webRadioWindow();
         f.nav.reset();
-        QVERIFY(!form3);
+        QVERIFY(!webRadioWindow);
     }
 };
 
-QTEST_MAIN(Form3Test)
-#include "tst_form3.moc"
+QTEST_MAIN(WebRadioWindowTest)
+#include "tst_webradiowindow.moc"
