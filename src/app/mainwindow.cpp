@@ -82,7 +82,7 @@ std::optional<RuntimeError> MainWindow::load()
         return error;
     if (auto error = m_navigation->showFeatured())
         return error;
-    m_browser->Navigate(m_tables->dataPath(u"index.htm"_s));
+    m_browser->navigate(m_tables->dataPath(u"index.htm"_s));
     m_stationList->setFocus();
     return std::nullopt;
 }
@@ -98,16 +98,16 @@ void MainWindow::AddListViewColumn()
     m_tables->AddListViewColumn();
 }
 
-void MainWindow::addlist(const QString& category, const QString& name, const QString& description,
-                         const QString& streamAddress)
+void MainWindow::addVisibleStation(const QString& category, const QString& name,
+                                   const QString& description, const QString& streamAddress)
 {
-    m_tables->addlist(category, name, description, streamAddress);
+    m_tables->addVisibleStation(category, name, description, streamAddress);
 }
 
-void MainWindow::addlist2(const QString& category, const QString& name, const QString& description,
-                          const QString& streamAddress)
+void MainWindow::addMasterStation(const QString& category, const QString& name,
+                                  const QString& description, const QString& streamAddress)
 {
-    m_tables->addlist2(category, name, description, streamAddress);
+    m_tables->addMasterStation(category, name, description, streamAddress);
 }
 
 bool MainWindow::CustomDraw(int row, int column, BgrColor& backColor, BgrColor& foreColor)

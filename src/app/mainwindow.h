@@ -53,10 +53,10 @@ public:
 
     // The catalogue operations other parts of the program call by name.
     void AddListViewColumn();
-    void addlist(const QString& category, const QString& name, const QString& description,
-                 const QString& streamAddress);
-    void addlist2(const QString& category, const QString& name, const QString& description,
-                  const QString& streamAddress);
+    void addVisibleStation(const QString& category, const QString& name, const QString& description,
+                           const QString& streamAddress);
+    void addMasterStation(const QString& category, const QString& name, const QString& description,
+                          const QString& streamAddress);
 
     bool CustomDraw(int row, int column, BgrColor& backColor, BgrColor& foreColor) override;
 

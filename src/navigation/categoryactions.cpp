@@ -48,14 +48,14 @@ CategoryActions::~CategoryActions()
 void CategoryActions::connectControls()
 {
     const CategoryBarLinks& l = m_c.links;
-    connect(l.featured, &LinkLabel::Click, this, &CategoryActions::featuredClicked);
-    connect(l.allStations, &LinkLabel::Click, this, &CategoryActions::allStationsClicked);
-    connect(l.netStations, &LinkLabel::Click, this, &CategoryActions::netStationsClicked);
-    connect(l.foreignStations, &LinkLabel::Click, this, &CategoryActions::foreignStationsClicked);
+    connect(l.featured, &LinkLabel::clicked, this, &CategoryActions::featuredClicked);
+    connect(l.allStations, &LinkLabel::clicked, this, &CategoryActions::allStationsClicked);
+    connect(l.netStations, &LinkLabel::clicked, this, &CategoryActions::netStationsClicked);
+    connect(l.foreignStations, &LinkLabel::clicked, this, &CategoryActions::foreignStationsClicked);
     for (LinkLabel* fixed : {l.rowOneStart, l.rowTwoStart})
-        connect(fixed, &LinkLabel::Click, this, [this, fixed] { fixedRegionClicked(fixed); });
+        connect(fixed, &LinkLabel::clicked, this, [this, fixed] { fixedRegionClicked(fixed); });
     for (std::size_t i = 0; i < l.regions.size(); ++i) {
-        connect(l.regions[i], &LinkLabel::Click, this,
+        connect(l.regions[i], &LinkLabel::clicked, this,
                 [this, i] { regionClicked(static_cast<int>(i)); });
     }
     for (MouseLabel* part : {m_c.toggleFace, m_c.toggleCaption}) {
@@ -191,7 +191,7 @@ void CategoryActions::regionClicked(int index)
         return;
     if (region == regions::kPlayerInMainWindow) {
         ShowStationList(false);
-        m_c.browser->Navigate(m_players.inMainWindow);
+        m_c.browser->navigate(m_players.inMainWindow);
         return;
     }
     if (region == regions::kPlayerInOwnWindow) {
@@ -208,7 +208,7 @@ void CategoryActions::openOwnWindowPlayer()
 {
     if (!m_webRadioWindow)
         m_webRadioWindow = new WebRadioWindow(m_hosted);
-    m_webRadioWindow->browser()->Navigate(m_players.inOwnWindow);
+    m_webRadioWindow->browser()->navigate(m_players.inOwnWindow);
     m_webRadioWindow->showAgain();
 }
 

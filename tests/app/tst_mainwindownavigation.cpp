@@ -57,7 +57,7 @@ private Q_SLOTS:
         QTest::mouseClick(text, Qt::LeftButton, {}, text->rect().center());
         QCOMPARE(w.categories(), QStringList{u"网络电台"_s});
 
-        Q_EMIT form.regionLinks()[regions::kPlayerInMainWindow]->Click();
+        Q_EMIT form.regionLinks()[regions::kPlayerInMainWindow]->clicked();
         QVERIFY(form.browser()->isVisible());
         QVERIFY(!form.statusPoll()->isActive());
         QTest::mouseClick(form.toggleFace(), Qt::LeftButton, {},
@@ -65,7 +65,7 @@ private Q_SLOTS:
         QVERIFY(!form.stationList()->isHidden());
         QCOMPARE(form.toggleCaption()->text(), u"电台列表"_s);
 
-        Q_EMIT form.regionLinks()[regions::kPlayerInOwnWindow]->Click();
+        Q_EMIT form.regionLinks()[regions::kPlayerInOwnWindow]->clicked();
         QPointer<WebRadioWindow> webRadioWindow = form.webRadioWindow();
         QVERIFY(webRadioWindow);
         form.closeWebRadioWindow();
@@ -134,7 +134,7 @@ private Q_SLOTS:
         QCOMPARE(nowPlaying, u"精品 - 精选二 - 第二"_s);
         QVERIFY(QFile::remove(w.dir.path() + u"/NetRadio.cdb"_s));
 
-        Q_EMIT form.netStationsLink()->Click();
+        Q_EMIT form.netStationsLink()->clicked();
         QCOMPARE(w.reporter.reports.size(), 1);
         QCOMPARE(w.reporter.reports.first().number, 53);
         QCOMPARE(form.stationList()->ItemCount(), 0);
@@ -154,7 +154,7 @@ private Q_SLOTS:
         MainWindow& form = *w.form;
         QVERIFY(!form.load());
         for (int i = 0; i < 200; ++i)
-            form.addlist2(u"批量"_s, u"台%1"_s.arg(i), {}, {});
+            form.addMasterStation(u"批量"_s, u"台%1"_s.arg(i), {}, {});
         // The copy breathes after a fixed number of rows, whatever the machine's speed.
         form.tables().setCopyClock([now = qint64(0)]() mutable { return ++now; });
 
@@ -163,7 +163,7 @@ private Q_SLOTS:
             rowsAtQuit = form.stationList()->ItemCount();
             form.trayHandlers().shutdown(); // "退出" in the tray menu
         });
-        Q_EMIT form.allStationsLink()->Click();
+        Q_EMIT form.allStationsLink()->clicked();
         QVERIFY2(rowsAtQuit > 0, "the program was not ended during the copy");
         QCOMPARE(form.stationList()->ItemCount(), rowsAtQuit);
     }

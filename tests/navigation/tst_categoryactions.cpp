@@ -29,28 +29,28 @@ void run(NavFixture& form, Action action)
 {
     switch (action) {
     case Action::Featured:
-        Q_EMIT form.links.featured->Click();
+        Q_EMIT form.links.featured->clicked();
         break;
     case Action::All:
-        Q_EMIT form.links.allStations->Click();
+        Q_EMIT form.links.allStations->clicked();
         break;
     case Action::Net:
-        Q_EMIT form.links.netStations->Click();
+        Q_EMIT form.links.netStations->clicked();
         break;
     case Action::Foreign:
-        Q_EMIT form.links.foreignStations->Click();
+        Q_EMIT form.links.foreignStations->clicked();
         break;
     case Action::Fixed4:
-        Q_EMIT form.links.rowOneStart->Click();
+        Q_EMIT form.links.rowOneStart->clicked();
         break;
     case Action::Fixed5:
-        Q_EMIT form.links.rowTwoStart->Click();
+        Q_EMIT form.links.rowTwoStart->clicked();
         break;
     case Action::Region3:
-        Q_EMIT form.links.regions[3]->Click();
+        Q_EMIT form.links.regions[3]->clicked();
         break;
     case Action::Region34:
-        Q_EMIT form.links.regions[34]->Click();
+        Q_EMIT form.links.regions[34]->clicked();
         break;
     }
 }
@@ -61,7 +61,7 @@ void run(NavFixture& form, Action action)
 void fillMasterForALongCopy(NavFixture& form)
 {
     for (int i = 0; i < 200; ++i)
-        form.tables->addlist2(u"批量"_s, u"台%1"_s.arg(i), {}, {});
+        form.tables->addMasterStation(u"批量"_s, u"台%1"_s.arg(i), {}, {});
     form.tables->setCopyClock([now = qint64(0)]() mutable { return ++now; });
 }
 
@@ -112,7 +112,8 @@ private Q_SLOTS:
         NavFixture f;
         QVERIFY(f.load());
         NavFixture& form = f;
-        Q_EMIT form.links.regions[regions::kPlayerInMainWindow]->Click(); // web view, poll stopped
+        Q_EMIT form.links.regions[regions::kPlayerInMainWindow]
+            ->clicked(); // web view, poll stopped
         QVERIFY(!f.listShown());
 
         run(form, action);
@@ -144,7 +145,7 @@ private Q_SLOTS:
         QVERIFY(f.load());
         NavFixture& form = f;
         const QStringList before = f.names();
-        Q_EMIT form.links.regions[regions::kPlayerInMainWindow]->Click();
+        Q_EMIT form.links.regions[regions::kPlayerInMainWindow]->clicked();
         QCOMPARE(f.browser->navigated.last(), weblinks::kRegionalPlayerMain);
         QVERIFY(f.browser->isVisible());
         QVERIFY(!f.listShown());
@@ -171,7 +172,7 @@ private Q_SLOTS:
         QVERIFY(f.load());
         NavFixture& form = f;
         if (startInWebView)
-            Q_EMIT form.links.regions[regions::kPlayerInMainWindow]->Click();
+            Q_EMIT form.links.regions[regions::kPlayerInMainWindow]->clicked();
         const bool poll = f.pollRunning();
         const bool list = f.listShown();
         MouseLabel* target = onCaption ? form.toggleCaption : form.toggleFace;
@@ -249,7 +250,7 @@ private Q_SLOTS:
         if (byToggle)
             f.nav->toggleView();
         else
-            Q_EMIT f.links.regions[regions::kPlayerInMainWindow]->Click();
+            Q_EMIT f.links.regions[regions::kPlayerInMainWindow]->clicked();
         QVERIFY(!f.listShown());
         QCOMPARE(QApplication::focusWidget(), f.browser->widget());
 
@@ -269,11 +270,11 @@ private Q_SLOTS:
         NavFixture f;
         QVERIFY(f.load());
         NavFixture& form = f;
-        Q_EMIT form.links.regions[regions::kPlayerInMainWindow]->Click();
+        Q_EMIT form.links.regions[regions::kPlayerInMainWindow]->clicked();
         f.nav->toggleView();
         QVERIFY(f.listShown());
         QVERIFY(!f.pollRunning());
-        Q_EMIT form.links.regions[3]->Click();
+        Q_EMIT form.links.regions[3]->clicked();
         QVERIFY(f.pollRunning());
     }
 
@@ -288,9 +289,9 @@ private Q_SLOTS:
         int rowsWhenInterrupted = -1;
         QTimer::singleShot(0, &form.window, [&] {
             rowsWhenInterrupted = form.stationList->ItemCount();
-            Q_EMIT form.links.netStations->Click();
+            Q_EMIT form.links.netStations->clicked();
         });
-        Q_EMIT form.links.allStations->Click();
+        Q_EMIT form.links.allStations->clicked();
 
         QVERIFY2(rowsWhenInterrupted > 0 && rowsWhenInterrupted < master,
                  "the newer action did not run during the copy");
@@ -309,7 +310,7 @@ private Q_SLOTS:
             rowsWhenSwitched = form.stationList->ItemCount();
             f.nav->toggleView();
         });
-        Q_EMIT form.links.allStations->Click();
+        Q_EMIT form.links.allStations->clicked();
         QVERIFY2(rowsWhenSwitched > 0 && rowsWhenSwitched < master,
                  "the view was not switched during the copy");
         QVERIFY(f.browser->isVisible());
@@ -334,14 +335,14 @@ private Q_SLOTS:
 
         int rowsAfterTheSecondClick = -1;
         QTimer::singleShot(0, &form.window, [&] {
-            Q_EMIT form.links.allStations->Click();
+            Q_EMIT form.links.allStations->clicked();
             // The click only empties the list: a copy of its own here would run whole inside
             // the first one, and the first would be left to finish after it.
             rowsAfterTheSecondClick = form.stationList->ItemCount();
             if (thenNet)
-                Q_EMIT form.links.netStations->Click();
+                Q_EMIT form.links.netStations->clicked();
         });
-        Q_EMIT form.links.allStations->Click();
+        Q_EMIT form.links.allStations->clicked();
 
         QCOMPARE(rowsAfterTheSecondClick, 0);
         if (thenNet) {
@@ -370,15 +371,15 @@ private Q_SLOTS:
         QTRY_VERIFY(f.statusPoll->remainingTime() <= 59500);
         for (LinkLabel* link : {form.links.regions[3], form.links.rowOneStart,
                                 form.links.regions[regions::kPlayerInOwnWindow]}) {
-            Q_EMIT link->Click();
+            Q_EMIT link->clicked();
             QVERIFY(f.pollRunning());
             QVERIFY2(f.statusPoll->remainingTime() <= 59500,
                      qPrintable(QString::number(f.statusPoll->remainingTime())));
         }
         // A stopped poll starts again.
-        Q_EMIT form.links.regions[regions::kPlayerInMainWindow]->Click();
+        Q_EMIT form.links.regions[regions::kPlayerInMainWindow]->clicked();
         QVERIFY(!f.pollRunning());
-        Q_EMIT form.links.regions[3]->Click();
+        Q_EMIT form.links.regions[3]->clicked();
         QVERIFY(f.pollRunning());
     }
 
@@ -412,7 +413,7 @@ private Q_SLOTS:
         QCOMPARE(form.stationList->ItemCount(), rowsLeft);
 
         // The program goes on: the next action works as before.
-        Q_EMIT form.links.rowOneStart->Click();
+        Q_EMIT form.links.rowOneStart->clicked();
         QCOMPARE(f.categories(), (QStringList{u"安徽"_s, u"安徽"_s}));
     }
 };

@@ -32,10 +32,10 @@ private Q_SLOTS:
         NavFixture f;
         QVERIFY(f.load());
         const QStringList listed = f.names();
-        Q_EMIT f.links.regions[regions::kPlayerInMainWindow]->Click(); // web view, poll stopped
+        Q_EMIT f.links.regions[regions::kPlayerInMainWindow]->clicked(); // web view, poll stopped
         QVERIFY(!f.nav->webRadioWindow());
 
-        Q_EMIT f.links.regions[regions::kPlayerInOwnWindow]->Click();
+        Q_EMIT f.links.regions[regions::kPlayerInOwnWindow]->clicked();
         QPointer<WebRadioWindow> webRadioWindow = f.nav->webRadioWindow();
         QVERIFY(webRadioWindow);
         QVERIFY(webRadioWindow->isWindow());
@@ -58,7 +58,7 @@ private Q_SLOTS:
 
         // Used again while open: the same window loads the page again and shows itself.
         webRadioWindow->showMinimized();
-        Q_EMIT f.links.regions[regions::kPlayerInOwnWindow]->Click();
+        Q_EMIT f.links.regions[regions::kPlayerInOwnWindow]->clicked();
         QCOMPARE(f.nav->webRadioWindow(), webRadioWindow.data());
         QCOMPARE(browserOf(webRadioWindow)->navigated.size(), 2);
         QVERIFY(webRadioWindow->isVisible());
@@ -70,7 +70,7 @@ private Q_SLOTS:
     {
         NavFixture f;
         QVERIFY(f.load());
-        Q_EMIT f.links.regions[regions::kPlayerInOwnWindow]->Click();
+        Q_EMIT f.links.regions[regions::kPlayerInOwnWindow]->clicked();
         WebRadioWindow* webRadioWindow = f.nav->webRadioWindow();
         QTRY_COMPARE(webRadioWindow->frameGeometry().size(), kOuterSize);
         webRadioWindow->resize(400, 300);
@@ -81,7 +81,7 @@ private Q_SLOTS:
     {
         NavFixture f;
         QVERIFY(f.load());
-        Q_EMIT f.links.regions[regions::kPlayerInOwnWindow]->Click();
+        Q_EMIT f.links.regions[regions::kPlayerInOwnWindow]->clicked();
         WebRadioWindow* webRadioWindow = f.nav->webRadioWindow();
         // Placed by the window system, the window learns its frame (the offscreen platform
         // draws one once it places a window) and fits its client to it, once.
@@ -105,7 +105,7 @@ private Q_SLOTS:
     {
         NavFixture f;
         QVERIFY(f.load());
-        Q_EMIT f.links.regions[regions::kPlayerInOwnWindow]->Click();
+        Q_EMIT f.links.regions[regions::kPlayerInOwnWindow]->clicked();
         QPointer<WebRadioWindow> first = f.nav->webRadioWindow();
         QPointer<IBrowser> firstPage = first->browser();
         QVERIFY(first->close());
@@ -113,7 +113,7 @@ private Q_SLOTS:
         QVERIFY(!firstPage); // the page goes with its window
         QVERIFY(!f.nav->webRadioWindow());
 
-        Q_EMIT f.links.regions[regions::kPlayerInOwnWindow]->Click();
+        Q_EMIT f.links.regions[regions::kPlayerInOwnWindow]->clicked();
         WebRadioWindow* second = f.nav->webRadioWindow();
         QVERIFY(second);
         QVERIFY(second->isVisible());
@@ -129,7 +129,7 @@ private Q_SLOTS:
         QVERIFY(!f.nav->webRadioWindow());
         QCOMPARE(f.hosted.browsers.size(), 1);
 
-        Q_EMIT f.links.regions[regions::kPlayerInOwnWindow]->Click();
+        Q_EMIT f.links.regions[regions::kPlayerInOwnWindow]->clicked();
         QPointer<WebRadioWindow> webRadioWindow = f.nav->webRadioWindow();
         f.nav->closeWebRadioWindow();
         QTRY_VERIFY(!webRadioWindow);
@@ -139,7 +139,7 @@ private Q_SLOTS:
     {
         NavFixture f;
         QVERIFY(f.load());
-        Q_EMIT f.links.regions[regions::kPlayerInOwnWindow]->Click();
+        Q_EMIT f.links.regions[regions::kPlayerInOwnWindow]->clicked();
         QPointer<WebRadioWindow> webRadioWindow = f.nav->webRadioWindow();
         f.nav.reset();
         QVERIFY(!webRadioWindow);
