@@ -34,7 +34,7 @@ class NullBrowser final : public IBrowser
 public:
     explicit NullBrowser(QWidget* parent) : IBrowser(parent), m_widget(new QWidget(parent)) {}
     QWidget* widget() override { return m_widget; }
-    void Navigate(const QString&) override {}
+    void navigate(const QString&) override {}
     void setVisible(bool visible) override
     {
         m_visible = visible;
@@ -104,9 +104,9 @@ struct Bench
         tables = std::make_unique<StationTables>(*visible, *catalogue);
         tables->AddListViewColumn();
         for (int i = 0; i < stations; ++i) {
-            tables->addlist2(u"地区%1"_s.arg(i % 35), u"电台 %1"_s.arg(i),
-                             u"一段不太长的电台介绍文字 %1"_s.arg(i),
-                             u"http://stream.example/%1"_s.arg(i));
+            tables->addMasterStation(u"地区%1"_s.arg(i % 35), u"电台 %1"_s.arg(i),
+                                     u"一段不太长的电台介绍文字 %1"_s.arg(i),
+                                     u"http://stream.example/%1"_s.arg(i));
         }
 
         NavigationControls c;

@@ -2,8 +2,8 @@
 // them to the main window.
 
 #include "app/datadir.h"
-#include "app/form1.h"
-#include "app/form1mediacontrols.h"
+#include "app/mainwindow.h"
+#include "app/mainwindowmediacontrols.h"
 #include "app/messageboxreporter.h"
 #include "app/realhosted.h"
 #include "app/startup.h"
@@ -35,9 +35,9 @@ QString dataDir()
 
 // GStreamer reads its registry and loads its plug-ins after the first frame, on a thread of its
 // own, so the window waits for none of it and the first double-click finds them ready.
-void prewarmPlayer(qiravon::Form1& form1)
+void prewarmPlayer(qiravon::MainWindow& mainWindow)
 {
-    QObject::connect(&form1, &qiravon::Form1::firstPainted, &form1,
+    QObject::connect(&mainWindow, &qiravon::MainWindow::firstPainted, &mainWindow,
                      [] { qiravon::prewarmGStreamer(); });
 }
 
@@ -80,16 +80,16 @@ int main(int argc, char* argv[])
     qiravon::prepareGStreamer(&argc, &argv);
     qiravon::RealHosted hosted;
     qiravon::MessageBoxReporter reporter;
-    qiravon::Form1 form1(hosted, reporter, dataDir());
-    QObject::connect(&guard, &qiravon::InstanceGuard::raiseRequested, &form1.trayHandlers(),
+    qiravon::MainWindow mainWindow(hosted, reporter, dataDir());
+    QObject::connect(&guard, &qiravon::InstanceGuard::raiseRequested, &mainWindow.trayHandlers(),
                      &qiravon::TrayHandlers::showWindow);
-    prewarmPlayer(form1);
-    if (const int status = qiravon::startMainWindow(form1, reporter))
+    prewarmPlayer(mainWindow);
+    if (const int status = qiravon::startMainWindow(mainWindow, reporter))
         return status;
 
     // On the bus only once the window is up, so a desktop never lists a player that fails
     // to start; without a session bus the program runs as before.
-    qiravon::Form1MediaControls controls(form1);
+    qiravon::MainWindowMediaControls controls(mainWindow);
     qiravon::MprisService mpris(controls);
     mpris.registerOn(bus);
     return app.exec();

@@ -4,8 +4,8 @@ namespace qiravon {
 
 void runShutdown(const ShutdownSteps& steps)
 {
-    for (const auto* step :
-         {&steps.unloadForm1, &steps.unloadForm2, &steps.unloadForm3, &steps.endProgram}) {
+    for (const auto* step : {&steps.unloadMainWindow, &steps.unloadTrayMenuWindow,
+                             &steps.unloadWebRadioWindow, &steps.endProgram}) {
         if (*step)
             (*step)();
     }

@@ -7,10 +7,10 @@ namespace qiravon {
 //! What ending the program does, one window at a time. No window saves anything as it goes.
 struct ShutdownSteps
 {
-    std::function<void()> unloadForm1;
-    std::function<void()> unloadForm2;
+    std::function<void()> unloadMainWindow;
+    std::function<void()> unloadTrayMenuWindow;
     //! Closes the web radio window when it is open; opens nothing.
-    std::function<void()> unloadForm3;
+    std::function<void()> unloadWebRadioWindow;
     //! Ends the program once no window is left; the event loop returns 0.
     std::function<void()> endProgram;
 };

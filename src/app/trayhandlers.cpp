@@ -1,6 +1,6 @@
 #include "app/trayhandlers.h"
 
-#include "app/form2.h"
+#include "app/traymenuwindow.h"
 #include "hosted/itray.h"
 
 #include <QCoreApplication>
@@ -9,9 +9,10 @@
 
 namespace qiravon {
 
-TrayHandlers::TrayHandlers(QWidget* mainWindow, ITray* tray, std::function<void()> closeForm3,
-                           QObject* parent)
-    : QObject(parent), m_mainWindow(mainWindow), m_closeForm3(std::move(closeForm3))
+TrayHandlers::TrayHandlers(QWidget* mainWindow, ITray* tray,
+                           std::function<void()> closeWebRadioWindow, QObject* parent)
+    : QObject(parent), m_mainWindow(mainWindow),
+      m_closeWebRadioWindow(std::move(closeWebRadioWindow))
 {
     connect(tray, &ITray::IconButton, this, &TrayHandlers::iconButton);
     connect(tray, &ITray::IconActivate, this, &TrayHandlers::showWindow);
@@ -21,25 +22,26 @@ TrayHandlers::~TrayHandlers()
 {
     // The shutdown could only schedule the deletion, from inside the window's own menu; the
     // event loop has stopped since, so nothing else may delete it.
-    delete m_unloadedForm2.data();
-    delete m_form2.data();
+    delete m_unloadedTrayMenuWindow.data();
+    delete m_trayMenuWindow.data();
 }
 
-Form2& TrayHandlers::ensureForm2()
+TrayMenuWindow& TrayHandlers::ensureTrayMenuWindow()
 {
-    if (!m_form2) {
-        m_form2 = new Form2();
-        connect(m_form2->free, &QAction::triggered, this, &TrayHandlers::showWindow);
-        connect(m_form2->exit, &QAction::triggered, this, &TrayHandlers::shutdown);
+    if (!m_trayMenuWindow) {
+        m_trayMenuWindow = new TrayMenuWindow();
+        connect(m_trayMenuWindow->restoreAction(), &QAction::triggered, this,
+                &TrayHandlers::showWindow);
+        connect(m_trayMenuWindow->exitAction(), &QAction::triggered, this, &TrayHandlers::shutdown);
     }
-    return *m_form2;
+    return *m_trayMenuWindow;
 }
 
 void TrayHandlers::iconButton(int button)
 {
     if (button != 2)
         return;
-    ensureForm2().pop->exec(QCursor::pos());
+    ensureTrayMenuWindow().menu()->exec(QCursor::pos());
 }
 
 void TrayHandlers::showWindow()
@@ -51,20 +53,20 @@ void TrayHandlers::showWindow()
 ShutdownSteps TrayHandlers::shutdownSteps()
 {
     ShutdownSteps steps;
-    steps.unloadForm1 = [this] {
+    steps.unloadMainWindow = [this] {
         if (m_mainWindow)
             m_mainWindow->close();
     };
-    steps.unloadForm2 = [this] {
-        if (!m_form2)
+    steps.unloadTrayMenuWindow = [this] {
+        if (!m_trayMenuWindow)
             return;
-        m_form2->close();
+        m_trayMenuWindow->close();
         // Its menu is still running the choice that led here; it must outlive this call.
-        m_form2->deleteLater();
-        m_unloadedForm2 = m_form2;
-        m_form2 = nullptr;
+        m_trayMenuWindow->deleteLater();
+        m_unloadedTrayMenuWindow = m_trayMenuWindow;
+        m_trayMenuWindow = nullptr;
     };
-    steps.unloadForm3 = m_closeForm3;
+    steps.unloadWebRadioWindow = m_closeWebRadioWindow;
     steps.endProgram = [] { QCoreApplication::exit(0); };
     return steps;
 }

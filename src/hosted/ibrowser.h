@@ -19,7 +19,7 @@ public:
     //! The widget that shows the page; the holder places it and owns it through Qt parenting.
     [[nodiscard]] virtual QWidget* widget() = 0;
     //! Starts loading `address` (a web address or a local file path) and returns at once.
-    virtual void Navigate(const QString& address) = 0;
+    virtual void navigate(const QString& address) = 0;
     //! Shows or hides the browser in place without losing its page.
     virtual void setVisible(bool visible) = 0;
     //! The last value written with setVisible(); hidden until then.

@@ -2,7 +2,7 @@
 
 #include "hosted/ibrowser.h"
 #include "hosted/list/listcontrol.h"
-#include "navigation/form3.h"
+#include "navigation/webradiowindow.h"
 #include "stationlist/stationtables.h"
 #include "widgets/linklabel.h"
 #include "widgets/mouselabel.h"
@@ -42,20 +42,20 @@ CategoryActions::CategoryActions(const NavigationControls& controls, StationTabl
 
 CategoryActions::~CategoryActions()
 {
-    delete m_form3.data();
+    delete m_webRadioWindow.data();
 }
 
 void CategoryActions::connectControls()
 {
     const CategoryBarLinks& l = m_c.links;
-    connect(l.featured, &LinkLabel::Click, this, &CategoryActions::featuredClicked);
-    connect(l.allStations, &LinkLabel::Click, this, &CategoryActions::allStationsClicked);
-    connect(l.netStations, &LinkLabel::Click, this, &CategoryActions::netStationsClicked);
-    connect(l.foreignStations, &LinkLabel::Click, this, &CategoryActions::foreignStationsClicked);
+    connect(l.featured, &LinkLabel::clicked, this, &CategoryActions::featuredClicked);
+    connect(l.allStations, &LinkLabel::clicked, this, &CategoryActions::allStationsClicked);
+    connect(l.netStations, &LinkLabel::clicked, this, &CategoryActions::netStationsClicked);
+    connect(l.foreignStations, &LinkLabel::clicked, this, &CategoryActions::foreignStationsClicked);
     for (LinkLabel* fixed : {l.rowOneStart, l.rowTwoStart})
-        connect(fixed, &LinkLabel::Click, this, [this, fixed] { fixedRegionClicked(fixed); });
+        connect(fixed, &LinkLabel::clicked, this, [this, fixed] { fixedRegionClicked(fixed); });
     for (std::size_t i = 0; i < l.regions.size(); ++i) {
-        connect(l.regions[i], &LinkLabel::Click, this,
+        connect(l.regions[i], &LinkLabel::clicked, this,
                 [this, i] { regionClicked(static_cast<int>(i)); });
     }
     for (MouseLabel* part : {m_c.toggleFace, m_c.toggleCaption}) {
@@ -191,7 +191,7 @@ void CategoryActions::regionClicked(int index)
         return;
     if (region == regions::kPlayerInMainWindow) {
         ShowStationList(false);
-        m_c.browser->Navigate(m_players.inMainWindow);
+        m_c.browser->navigate(m_players.inMainWindow);
         return;
     }
     if (region == regions::kPlayerInOwnWindow) {
@@ -206,21 +206,21 @@ void CategoryActions::regionClicked(int index)
 
 void CategoryActions::openOwnWindowPlayer()
 {
-    if (!m_form3)
-        m_form3 = new Form3(m_hosted);
-    m_form3->web->Navigate(m_players.inOwnWindow);
-    m_form3->showAgain();
+    if (!m_webRadioWindow)
+        m_webRadioWindow = new WebRadioWindow(m_hosted);
+    m_webRadioWindow->browser()->navigate(m_players.inOwnWindow);
+    m_webRadioWindow->showAgain();
 }
 
-Form3* CategoryActions::form3() const
+WebRadioWindow* CategoryActions::webRadioWindow() const
 {
-    return m_form3;
+    return m_webRadioWindow;
 }
 
-void CategoryActions::closeForm3()
+void CategoryActions::closeWebRadioWindow()
 {
-    if (m_form3)
-        m_form3->close();
+    if (m_webRadioWindow)
+        m_webRadioWindow->close();
 }
 
 void CategoryActions::toggleView()

@@ -12,7 +12,7 @@ class QTimer;
 
 namespace qiravon {
 
-class Form3;
+class WebRadioWindow;
 class HostedFactory;
 class IBrowser;
 class ListControl;
@@ -77,9 +77,9 @@ public:
     void toggleUp();
 
     //! The web radio window while it exists.
-    [[nodiscard]] Form3* form3() const;
+    [[nodiscard]] WebRadioWindow* webRadioWindow() const;
     //! Closes the web radio window if it is open; nothing happens otherwise.
-    void closeForm3();
+    void closeWebRadioWindow();
 
 private:
     void connectControls();
@@ -95,7 +95,7 @@ private:
     HostedFactory& m_hosted;
     IErrorReporter& m_reporter;
     RegionalPlayers m_players;
-    QPointer<Form3> m_form3;
+    QPointer<WebRadioWindow> m_webRadioWindow;
     //! Counts the actions that refilled the list, and the stops; a copy started under another
     //! count than the current one stops appending.
     quint64 m_generation = 0;

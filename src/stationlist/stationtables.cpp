@@ -19,15 +19,14 @@ namespace {
 
 struct ColumnDef
 {
-    const char16_t* key;
     const char16_t* caption;
     int width;
-    bool flags;
+    bool resizable;
 };
 
 constexpr ColumnDef kVisibleColumns[] = {
-    {u"a", u"编号", 40, true},       {u"b", u"地区", 80, true},  {u"c1", u"电台名称", 150, true},
-    {u"c2", u"电台介绍", 430, true}, {u"d", u"地址", 10, false},
+    {u"编号", 40, true},      {u"地区", 80, true},  {u"电台名称", 150, true},
+    {u"电台介绍", 430, true}, {u"地址", 10, false},
 };
 
 // How long the all-stations copy may run before it lets the user interface breathe.
@@ -110,19 +109,18 @@ void StationTables::appendListed(StationRecord record)
 void StationTables::AddListViewColumn()
 {
     for (const ColumnDef& c : kVisibleColumns) {
-        m_visible.AddColumn(QString::fromUtf16(c.key), QString::fromUtf16(c.caption), 0, c.width,
-                            c.flags, c.flags);
+        m_visible.AddColumn(QString::fromUtf16(c.caption), c.width, c.resizable);
     }
 }
 
-void StationTables::addlist(const QString& category, const QString& name,
-                            const QString& description, const QString& streamAddress)
+void StationTables::addVisibleStation(const QString& category, const QString& name,
+                                      const QString& description, const QString& streamAddress)
 {
     appendListed({category, name, description, streamAddress});
 }
 
-void StationTables::addlist2(const QString& category, const QString& name,
-                             const QString& description, const QString& streamAddress)
+void StationTables::addMasterStation(const QString& category, const QString& name,
+                                     const QString& description, const QString& streamAddress)
 {
     m_catalogue.appendMaster({category, name, description, streamAddress});
 }

@@ -38,11 +38,11 @@ public:
     //! Defines the five columns of the visible list.
     void AddListViewColumn();
     //! Appends one row to the visible list.
-    void addlist(const QString& category, const QString& name, const QString& description,
-                 const QString& streamAddress);
+    void addVisibleStation(const QString& category, const QString& name, const QString& description,
+                           const QString& streamAddress);
     //! Appends one station to the catalogue's master list.
-    void addlist2(const QString& category, const QString& name, const QString& description,
-                  const QString& streamAddress);
+    void addMasterStation(const QString& category, const QString& name, const QString& description,
+                          const QString& streamAddress);
 
     //! Reads radiolist.cdb into the catalogue's master list.
     [[nodiscard]] std::optional<RuntimeError> LoadMasterCatalogue();

@@ -279,7 +279,7 @@ bool LinkLabel::eventFilter(QObject* watched, QEvent* event)
 void LinkLabel::click()
 {
     if (!m_shell) {
-        Q_EMIT Click();
+        Q_EMIT clicked();
         return;
     }
     if (m_url.isEmpty())

@@ -11,7 +11,7 @@ class QUrl;
 namespace qiravon {
 
 //! A line of underlined text that changes colour under the pointer and, when clicked, either
-//! opens its address with the desktop's default handler or raises Click().
+//! opens its address with the desktop's default handler or raises clicked().
 //!
 //! Only the text takes the mouse; the strip below it takes presses and moves without doing
 //! anything, so they never reach the window beneath (where a press would drag the window).
@@ -44,10 +44,10 @@ public:
     //! Sets the text's point size. The text resizes, the control does not: a larger text is
     //! cut at the control's edge until the next SetCaption.
     void SetFontSize(int points);
-    //! true: a click opens `url` (nothing when it is empty); false: a click raises Click().
+    //! true: a click opens `url` (nothing when it is empty); false: a click raises clicked().
     void SetShell(bool shell, const QString& url);
     void SetShowHands(bool showHands);
-    //! Does what a click on the text does: raises Click(), or opens the address.
+    //! Does what a click on the text does: raises clicked(), or opens the address.
     void click();
 
     [[nodiscard]] bool shell() const { return m_shell; }
@@ -67,7 +67,7 @@ public:
 
 Q_SIGNALS:
     //! The text was clicked with the primary button while the control is not in address mode.
-    void Click();
+    void clicked();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

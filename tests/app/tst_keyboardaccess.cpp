@@ -1,7 +1,7 @@
 // The main window without a mouse: where Tab goes, what Space and Return do on each kind of
 // control, and what assistive technologies are told the controls are called.
 
-#include "app/form1.h"
+#include "app/mainwindow.h"
 #include "hosted/ibrowser.h"
 #include "hosted/list/listcontrol.h"
 #include "support/fakehosted.h"
@@ -23,7 +23,7 @@ struct Window
 {
     FakeHosted hosted;
     FakeReporter reporter;
-    Form1 form{hosted, reporter, shippedDataDir()};
+    MainWindow form{hosted, reporter, shippedDataDir()};
 
     Window()
     {
@@ -36,7 +36,7 @@ struct Window
     [[nodiscard]] QString focused() const
     {
         QWidget* focus = QApplication::focusWidget();
-        if (focus == form.ListView1->view())
+        if (focus == form.stationList()->view())
             return u"ListView1"_s;
         return focus ? focus->objectName() : QString();
     }
@@ -91,11 +91,11 @@ private Q_SLOTS:
     void tabReachesTheBrowserInTheListsPlace()
     {
         Window w;
-        w.form.web->setVisible(true);
-        w.form.ListView1->setVisible(false);
-        w.form.Links->setFocus();
+        w.form.browser()->setVisible(true);
+        w.form.stationList()->setVisible(false);
+        w.form.featuredLink()->setFocus();
         w.key(Qt::Key_Tab);
-        QCOMPARE(QApplication::focusWidget(), w.form.web->widget());
+        QCOMPARE(QApplication::focusWidget(), w.form.browser()->widget());
         w.key(Qt::Key_Tab);
         QCOMPARE(w.focused(), u"LinkMain"_s);
     }
@@ -103,14 +103,14 @@ private Q_SLOTS:
     void spaceAndReturnPressThePictureButtons()
     {
         Window w;
-        w.form.Image2->setFocus();
+        w.form.toggleFace()->setFocus();
         w.key(Qt::Key_Space);
-        QVERIFY(w.form.web->isVisible());
-        QCOMPARE(w.form.Label2->text(), u"网络电台"_s);
+        QVERIFY(w.form.browser()->isVisible());
+        QCOMPARE(w.form.toggleCaption()->text(), u"网络电台"_s);
         w.key(Qt::Key_Return);
-        QVERIFY(!w.form.web->isVisible());
+        QVERIFY(!w.form.browser()->isVisible());
 
-        w.form.Btn_End->setFocus();
+        w.form.closeButton()->setFocus();
         w.key(Qt::Key_Enter, Qt::KeypadModifier);
         QVERIFY(w.form.isHidden());
     }
@@ -122,8 +122,9 @@ private Q_SLOTS:
             if (child->isHidden())
                 continue;
             // The list speaks through its view; the container only holds it.
-            QObject* spoken =
-                child == w.form.ListView1 ? static_cast<QObject*>(w.form.ListView1->view()) : child;
+            QObject* spoken = child == w.form.stationList()
+                                  ? static_cast<QObject*>(w.form.stationList()->view())
+                                  : child;
             QVERIFY2(!accessibleName(spoken).isEmpty(), qPrintable(child->objectName()));
         }
     }
@@ -160,18 +161,19 @@ private Q_SLOTS:
     void pressActionsClickLikeTheMouse()
     {
         Window w;
-        QAccessibleInterface* toggle = QAccessible::queryAccessibleInterface(w.form.Image2);
+        QAccessibleInterface* toggle = QAccessible::queryAccessibleInterface(w.form.toggleFace());
         QVERIFY(toggle->actionInterface());
         toggle->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
-        QVERIFY(w.form.web->isVisible());
+        QVERIFY(w.form.browser()->isVisible());
         // The toggle goes by the caption drawn over it.
         QCOMPARE(toggle->text(QAccessible::Name), u"网络电台"_s);
 
-        QAccessibleInterface* link = QAccessible::queryAccessibleInterface(w.form.LinkLabel3);
+        QAccessibleInterface* link =
+            QAccessible::queryAccessibleInterface(w.form.foreignStationsLink());
         // The text inside is the link's name, not a second thing to read.
         QCOMPARE(link->childCount(), 0);
         link->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
-        QCOMPARE(w.form.ListView1->ItemText(0, 1), u"外文电台"_s);
+        QCOMPARE(w.form.stationList()->ItemText(0, 1), u"外文电台"_s);
     }
 };
 

@@ -4,7 +4,7 @@
 // place, the title buttons at the top right); and the hidden picture sources that must never
 // take the mouse.
 
-#include "app/form1.h"
+#include "app/mainwindow.h"
 #include "common/twips.h"
 #include "hosted/list/listcontrol.h"
 #include "resources/resources.h"
@@ -117,7 +117,7 @@ class LayoutTest : public QObject
     QTemporaryDir m_dir;
     std::unique_ptr<FakeHosted> m_hosted;
     FakeReporter m_reporter;
-    std::unique_ptr<Form1> m_form;
+    std::unique_ptr<MainWindow> m_form;
 
     QWidget* control(const char* name) const
     {
@@ -154,7 +154,7 @@ private Q_SLOTS:
     void init()
     {
         m_hosted = std::make_unique<FakeHosted>();
-        m_form = std::make_unique<Form1>(*m_hosted, m_reporter, m_dir.path() + u'/');
+        m_form = std::make_unique<MainWindow>(*m_hosted, m_reporter, m_dir.path() + u'/');
     }
     void cleanup()
     {
@@ -316,7 +316,7 @@ private Q_SLOTS:
     void regionLinksAreHiddenAtCreation()
     {
         for (int i = 0; i < static_cast<int>(regions::kCount); ++i) {
-            LinkLabel* link = m_form->Link[std::size_t(i)];
+            LinkLabel* link = m_form->regionLinks()[std::size_t(i)];
             QVERIFY(link);
             QCOMPARE(link->objectName(), u"Link(%1)"_s.arg(i));
             QVERIFY(link->isHidden());
@@ -326,13 +326,13 @@ private Q_SLOTS:
 
     void othersHoldTheirSettings()
     {
-        QCOMPARE(m_form->Label2->palette().color(QPalette::WindowText), QColor(0, 0, 255));
-        QCOMPARE(m_form->ListView1->font().pointSizeF(), 9.0);
-        QCOMPARE(m_form->ListView2->font().pointSizeF(), 8.25);
-        QCOMPARE(m_form->Timer2->interval(), 100);
-        QVERIFY(m_form->Timer2->isActive());
-        QCOMPARE(m_form->Timer1->interval(), 1);
-        QVERIFY(!m_form->Timer1->isActive());
+        QCOMPARE(m_form->toggleCaption()->palette().color(QPalette::WindowText), QColor(0, 0, 255));
+        QCOMPARE(m_form->stationList()->font().pointSizeF(), 9.0);
+        QCOMPARE(m_form->findChild<ListControl*>(u"ListView2"_s)->font().pointSizeF(), 8.25);
+        QCOMPARE(m_form->statusPoll()->interval(), 100);
+        QVERIFY(m_form->statusPoll()->isActive());
+        QCOMPARE(m_form->volumeDragTimer()->interval(), 1);
+        QVERIFY(!m_form->volumeDragTimer()->isActive());
         QCOMPARE(m_hosted->tray->tip, u"Qiravon"_s);
         QVERIFY(!m_hosted->tray->intray());
         QVERIFY(!m_hosted->browsers.first()->isVisible());

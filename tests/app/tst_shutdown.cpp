@@ -2,12 +2,12 @@
 // ends with status 0. Ending the loop ends every later loop of the process too, so this
 // lives apart from the other tray tests.
 
-#include "app/form1.h"
-#include "app/form2.h"
+#include "app/mainwindow.h"
 #include "app/shutdown.h"
 #include "app/trayhandlers.h"
+#include "app/traymenuwindow.h"
 #include "navigation/categoryactions.h"
-#include "navigation/form3.h"
+#include "navigation/webradiowindow.h"
 #include "support/fakehosted.h"
 #include "support/testdata.h"
 
@@ -26,23 +26,24 @@ private Q_SLOTS:
     {
         FakeHosted hosted;
         FakeReporter reporter;
-        Form1 form(hosted, reporter, shippedDataDir());
+        MainWindow form(hosted, reporter, shippedDataDir());
         form.show();
         form.navigation().regionClicked(regions::kPlayerInOwnWindow);
-        QVERIFY(form.form3() && form.form3()->isVisible());
-        form.trayHandlers().ensureForm2();
+        QVERIFY(form.webRadioWindow() && form.webRadioWindow()->isVisible());
+        form.trayHandlers().ensureTrayMenuWindow();
 
         // Which windows are left after each step: main window, menu window, web radio window.
         QStringList left;
         const auto snapshot = [&] {
             QString state;
             state += form.isVisible() ? u'1' : u'-';
-            state += form.form2() ? u'2' : u'-';
-            state += form.form3() && form.form3()->isVisible() ? u'3' : u'-';
+            state += form.trayMenuWindow() ? u'2' : u'-';
+            state += form.webRadioWindow() && form.webRadioWindow()->isVisible() ? u'3' : u'-';
             left << state;
         };
         ShutdownSteps steps = form.trayHandlers().shutdownSteps();
-        for (auto* step : {&steps.unloadForm1, &steps.unloadForm2, &steps.unloadForm3})
+        for (auto* step :
+             {&steps.unloadMainWindow, &steps.unloadTrayMenuWindow, &steps.unloadWebRadioWindow})
             *step = [snapshot, real = *step] {
                 real();
                 snapshot();
@@ -58,19 +59,19 @@ private Q_SLOTS:
     {
         FakeHosted hosted;
         FakeReporter reporter;
-        Form1 form(hosted, reporter, shippedDataDir());
+        MainWindow form(hosted, reporter, shippedDataDir());
         form.show();
-        QVERIFY(!form.form3()); // the web radio window was never opened
-        QPointer<Form2> form2 = &form.trayHandlers().ensureForm2();
+        QVERIFY(!form.webRadioWindow()); // the web radio window was never opened
+        QPointer<TrayMenuWindow> trayMenuWindow = &form.trayHandlers().ensureTrayMenuWindow();
 
         QEventLoop loop;
-        QTimer::singleShot(0, &form, [&] { form2->exit->trigger(); });
+        QTimer::singleShot(0, &form, [&] { trayMenuWindow->exitAction()->trigger(); });
         QTimer::singleShot(5000, &loop, [&] { loop.exit(99); });
         QCOMPARE(loop.exec(), 0);
         QVERIFY(!form.isVisible());
-        QVERIFY(!form.form2());
-        QVERIFY(!form.form3());
-        QVERIFY(!form2 || !form2->isVisible());
+        QVERIFY(!form.trayMenuWindow());
+        QVERIFY(!form.webRadioWindow());
+        QVERIFY(!trayMenuWindow || !trayMenuWindow->isVisible());
     }
 };
 

@@ -1,7 +1,7 @@
 // The main window's load step: which catalogue steps have run when one of them fails, what
 // the first list shows, and that a failed start never shows the window.
 
-#include "app/form1.h"
+#include "app/mainwindow.h"
 #include "app/startup.h"
 #include "catalogue/stationrecord.h"
 #include "hosted/list/listcontrol.h"
@@ -59,12 +59,12 @@ private Q_SLOTS:
     void featuredStationsAreListedAndNumberedFromOne()
     {
         Fixture f;
-        Form1& form = f.create();
+        MainWindow& form = f.create();
         QCOMPARE(startMainWindow(form, f.reporter), 0);
         QVERIFY(f.reporter.reports.isEmpty());
         QVERIFY(form.isVisible());
 
-        ListControl& list = *form.ListView1;
+        ListControl& list = *form.stationList();
         QCOMPARE(list.ItemCount(), 3);
         for (int row = 0; row < 3; ++row) {
             QCOMPARE(list.ItemText(row, columnIndex(StationColumn::Number)),
@@ -75,14 +75,14 @@ private Q_SLOTS:
         QCOMPARE(readStation(list, 1)->name, u"#精选二"_s);
         QCOMPARE(readStation(list, 2)->streamAddress, u"http://f/3"_s);
         QCOMPARE(form.catalogue().masterCount(), 2);
-        QVERIFY(!form.web->isVisible());
+        QVERIFY(!form.browser()->isVisible());
         QVERIFY(list.isVisible());
     }
 
     void startPageIsRequestedLastFromTheDataFolder()
     {
         Fixture f;
-        Form1& form = f.create();
+        MainWindow& form = f.create();
         QVERIFY(!form.load());
         QCOMPARE(f.web().navigated, QStringList{f.path(u"index.htm"_s)});
     }
@@ -90,9 +90,9 @@ private Q_SLOTS:
     void masterTableHoldsEveryRecordUnderItsCategory()
     {
         Fixture f;
-        Form1& form = f.create();
+        MainWindow& form = f.create();
         QVERIFY(!form.load());
-        QCOMPARE(form.ListView1->ColumnCount(), 5);
+        QCOMPARE(form.stationList()->ColumnCount(), 5);
         const StationCatalogue& catalogue = form.catalogue();
         QVERIFY(catalogue.master(0) && catalogue.master(1));
         QCOMPARE(catalogue.master(0)->category, u"安徽"_s);
@@ -119,7 +119,7 @@ private Q_SLOTS:
 
         Fixture f;
         QVERIFY(QFile::remove(f.path(missing)));
-        Form1& form = f.create();
+        MainWindow& form = f.create();
         QCOMPARE_NE(startMainWindow(form, f.reporter), 0);
 
         QCOMPARE(f.reporter.reports.size(), 1);
@@ -129,9 +129,9 @@ private Q_SLOTS:
         QCOMPARE(error.path, f.path(missing));
         QVERIFY(error.message().contains(f.path(missing)));
         QVERIFY(!form.isVisible());
-        QCOMPARE(form.Link[2]->GetCaption() == u"地区3"_s, barBuilt);
+        QCOMPARE(form.regionLinks()[2]->GetCaption() == u"地区3"_s, barBuilt);
         QCOMPARE(form.catalogue().masterCount(), masterRows);
-        QCOMPARE(form.ListView1->ItemCount(), 0);
+        QCOMPARE(form.stationList()->ItemCount(), 0);
         QVERIFY(f.web().navigated.isEmpty());
     }
 
@@ -141,7 +141,7 @@ private Q_SLOTS:
         QVERIFY(QFile::remove(f.path(u"fine.cdb"_s)));
         const FifoGuard fifo(f.path(u"fine.cdb"_s));
         QVERIFY(fifo.isMade());
-        Form1& form = f.create();
+        MainWindow& form = f.create();
         QCOMPARE_NE(startMainWindow(form, f.reporter), 0);
         QVERIFY2(!fifo.hadToRelease(), "the start waited for a writer");
         QCOMPARE(f.reporter.reports.size(), 1);
@@ -156,7 +156,7 @@ private Q_SLOTS:
         Fixture f;
         QVERIFY(QFile::remove(f.path(u"radiolist.cdb"_s)));
         QVERIFY(QDir(f.dir.path()).mkdir(u"radiolist.cdb"_s));
-        Form1& form = f.create();
+        MainWindow& form = f.create();
         QCOMPARE_NE(startMainWindow(form, f.reporter), 0);
         QCOMPARE(f.reporter.reports.size(), 1);
         QCOMPARE_NE(f.reporter.reports.first().number, 53);

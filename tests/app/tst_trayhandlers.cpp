@@ -1,8 +1,8 @@
 // The tray icon's events and its menu: which button opens the menu, where, on which window,
 // and what its items do to the main window.
 
-#include "app/form1.h"
-#include "app/form2.h"
+#include "app/mainwindow.h"
+#include "app/traymenuwindow.h"
 #include "support/fakehosted.h"
 #include "support/testdata.h"
 
@@ -19,7 +19,7 @@ struct Window
 {
     FakeHosted hosted;
     FakeReporter reporter;
-    Form1 form{hosted, reporter, shippedDataDir()};
+    MainWindow form{hosted, reporter, shippedDataDir()};
 
     Window() { form.show(); }
 
@@ -50,7 +50,7 @@ struct Window
     }
 };
 
-int windowsNamedForm2()
+int trayMenuWindowsAlive()
 {
     int count = 0;
     for (QWidget* w : QApplication::topLevelWidgets())
@@ -65,11 +65,11 @@ class TrayHandlersTest : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void rightButtonPopsUpTheMenuOfForm2AtThePointer()
+    void rightButtonPopsUpTheTrayMenuAtThePointer()
     {
         Window w;
-        QVERIFY(!w.form.form2());
-        QCOMPARE(windowsNamedForm2(), 0);
+        QVERIFY(!w.form.trayMenuWindow());
+        QCOMPARE(trayMenuWindowsAlive(), 0);
 
         const QPoint pointer(300, 200);
         QCursor::setPos(pointer);
@@ -81,19 +81,19 @@ private Q_SLOTS:
                 captions << (action->isSeparator() ? u"-"_s : action->text());
             QCOMPARE(menu.pos(), QCursor::pos());
         }));
-        Form2* form2 = w.form.form2();
-        QVERIFY(form2);
-        QCOMPARE(shown, form2->pop);
+        TrayMenuWindow* trayMenuWindow = w.form.trayMenuWindow();
+        QVERIFY(trayMenuWindow);
+        QCOMPARE(shown, trayMenuWindow->menu());
         QCOMPARE(captions, (QStringList{u"恢复窗口"_s, u"-"_s, u"退出"_s}));
-        QCOMPARE(form2->windowTitle(), u"Form2"_s);
-        QCOMPARE(form2->pop->title(), u"popup"_s);
-        QVERIFY(form2->a1->isSeparator());
-        QVERIFY(!form2->isVisible());
+        QCOMPARE(trayMenuWindow->windowTitle(), u"Form2"_s);
+        QCOMPARE(trayMenuWindow->menu()->title(), u"popup"_s);
+        QVERIFY(trayMenuWindow->separator()->isSeparator());
+        QVERIFY(!trayMenuWindow->isVisible());
 
         // The window lives on for later menus: there is only ever one.
         QVERIFY(w.pressIcon(2, [](QMenu&) {}));
-        QCOMPARE(w.form.form2(), form2);
-        QCOMPARE(windowsNamedForm2(), 1);
+        QCOMPARE(w.form.trayMenuWindow(), trayMenuWindow);
+        QCOMPARE(trayMenuWindowsAlive(), 1);
     }
 
     void otherButtonsOpenNoMenu()
@@ -103,19 +103,21 @@ private Q_SLOTS:
             QVERIFY(!w.pressIcon(button, [](QMenu&) {}));
             QVERIFY(w.form.isVisible());
         }
-        QVERIFY(!w.form.form2());
+        QVERIFY(!w.form.trayMenuWindow());
     }
 
     void restoreShowsTheHiddenWindow()
     {
         Window w;
         w.form.hide();
-        QVERIFY(w.pressIcon(2, [&](QMenu& menu) { w.choose(menu, w.form.form2()->free); }));
+        QVERIFY(w.pressIcon(
+            2, [&](QMenu& menu) { w.choose(menu, w.form.trayMenuWindow()->restoreAction()); }));
         QVERIFY(w.form.isVisible());
 
         // On a window already shown it changes nothing.
         const QPoint place = w.form.pos();
-        QVERIFY(w.pressIcon(2, [&](QMenu& menu) { w.choose(menu, w.form.form2()->free); }));
+        QVERIFY(w.pressIcon(
+            2, [&](QMenu& menu) { w.choose(menu, w.form.trayMenuWindow()->restoreAction()); }));
         QVERIFY(w.form.isVisible());
         QCOMPARE(w.form.pos(), place);
     }
@@ -125,7 +127,8 @@ private Q_SLOTS:
         Window w;
         w.form.hide();
         // The separator is no item: a click on it at most closes the menu.
-        QVERIFY(w.pressIcon(2, [&](QMenu& menu) { w.choose(menu, w.form.form2()->a1); }));
+        QVERIFY(w.pressIcon(
+            2, [&](QMenu& menu) { w.choose(menu, w.form.trayMenuWindow()->separator()); }));
         QVERIFY(!w.form.isVisible());
         QVERIFY(w.pressIcon(2, [&](QMenu& menu) { QTest::keyClick(&menu, Qt::Key_Escape); }));
         QVERIFY(!w.form.isVisible());

@@ -2,7 +2,7 @@
 // and the outline it takes on activation.
 
 #include "app/captionbutton.h"
-#include "app/form1.h"
+#include "app/mainwindow.h"
 #include "app/roundedregion.h"
 #include "app/windowchrome.h"
 #include "support/fakehosted.h"
@@ -38,7 +38,7 @@ struct Window
 {
     FakeHosted hosted;
     FakeReporter reporter;
-    Form1 form{hosted, reporter, shippedDataDir()};
+    MainWindow form{hosted, reporter, shippedDataDir()};
     QList<Qt::MouseButton> systemMoves;
 
     Window()
@@ -108,61 +108,61 @@ private Q_SLOTS:
     void captionButtonsCopyTheHoldersPictures()
     {
         Window w;
-        Form1& f = w.form;
-        QCOMPARE(w.shown(f.Btn_End), f.ends->pictureHandle());
+        MainWindow& f = w.form;
+        QCOMPARE(w.shown(f.closeButton()), f.closeNormal()->pictureHandle());
 
-        sendMouse(f.Btn_End, QEvent::MouseMove, {3, 3}, Qt::NoButton);
-        QCOMPARE(w.shown(f.Btn_End), f.endpoint->pictureHandle());
-        sendMouse(f.btn_Mini, QEvent::MouseMove, {3, 3}, Qt::NoButton);
-        QCOMPARE(w.shown(f.btn_Mini), f.miniPoint->pictureHandle());
+        sendMouse(f.closeButton(), QEvent::MouseMove, {3, 3}, Qt::NoButton);
+        QCOMPARE(w.shown(f.closeButton()), f.closeHover()->pictureHandle());
+        sendMouse(f.minimiseButton(), QEvent::MouseMove, {3, 3}, Qt::NoButton);
+        QCOMPARE(w.shown(f.minimiseButton()), f.minimiseHover()->pictureHandle());
         // Leaving one button for the other keeps its hover picture.
-        QCOMPARE(w.shown(f.Btn_End), f.endpoint->pictureHandle());
+        QCOMPARE(w.shown(f.closeButton()), f.closeHover()->pictureHandle());
 
-        sendMouse(f.btn_Mini, QEvent::MouseButtonPress, {3, 3}, Qt::RightButton);
-        QCOMPARE(w.shown(f.btn_Mini), f.miniDown->pictureHandle());
+        sendMouse(f.minimiseButton(), QEvent::MouseButtonPress, {3, 3}, Qt::RightButton);
+        QCOMPARE(w.shown(f.minimiseButton()), f.minimisePressed()->pictureHandle());
 
         // The bare surface puts both back.
         sendMouse(&f, QEvent::MouseMove, w.background(), Qt::NoButton);
-        QCOMPARE(w.shown(f.Btn_End), f.ends->pictureHandle());
-        QCOMPARE(w.shown(f.btn_Mini), f.mini->pictureHandle());
+        QCOMPARE(w.shown(f.closeButton()), f.closeNormal()->pictureHandle());
+        QCOMPARE(w.shown(f.minimiseButton()), f.minimiseNormal()->pictureHandle());
     }
 
     void pressingCloseAndMovingOffDoesNotClose()
     {
         Window w;
-        Form1& f = w.form;
-        sendMouse(f.Btn_End, QEvent::MouseButtonPress, {3, 3}, Qt::LeftButton);
-        QCOMPARE(w.shown(f.Btn_End), f.endDown->pictureHandle());
+        MainWindow& f = w.form;
+        sendMouse(f.closeButton(), QEvent::MouseButtonPress, {3, 3}, Qt::LeftButton);
+        QCOMPARE(w.shown(f.closeButton()), f.closePressed()->pictureHandle());
         // While held, the button gets the moves wherever the pointer is.
-        sendMouse(f.Btn_End, QEvent::MouseMove, {-40, 60}, Qt::LeftButton);
-        QCOMPARE(w.shown(f.Btn_End), f.endpoint->pictureHandle());
-        sendMouse(f.Btn_End, QEvent::MouseButtonRelease, {-40, 60}, Qt::LeftButton);
+        sendMouse(f.closeButton(), QEvent::MouseMove, {-40, 60}, Qt::LeftButton);
+        QCOMPARE(w.shown(f.closeButton()), f.closeHover()->pictureHandle());
+        sendMouse(f.closeButton(), QEvent::MouseButtonRelease, {-40, 60}, Qt::LeftButton);
         QVERIFY(f.isVisible());
-        QCOMPARE(w.shown(f.Btn_End), f.endpoint->pictureHandle());
+        QCOMPARE(w.shown(f.closeButton()), f.closeHover()->pictureHandle());
         sendMouse(&f, QEvent::MouseMove, w.background(), Qt::NoButton);
-        QCOMPARE(w.shown(f.Btn_End), f.ends->pictureHandle());
+        QCOMPARE(w.shown(f.closeButton()), f.closeNormal()->pictureHandle());
     }
 
     void closeHidesAndKeepsThePressedPicture()
     {
         Window w;
-        Form1& f = w.form;
-        sendMouse(f.Btn_End, QEvent::MouseButtonPress, {3, 3}, Qt::LeftButton);
-        sendMouse(f.Btn_End, QEvent::MouseButtonRelease, {3, 3}, Qt::LeftButton);
+        MainWindow& f = w.form;
+        sendMouse(f.closeButton(), QEvent::MouseButtonPress, {3, 3}, Qt::LeftButton);
+        sendMouse(f.closeButton(), QEvent::MouseButtonRelease, {3, 3}, Qt::LeftButton);
         QVERIFY(!f.isVisible());
         QVERIFY(!(f.windowState() & Qt::WindowMinimized));
         f.show();
-        QCOMPARE(w.shown(f.Btn_End), f.endDown->pictureHandle());
+        QCOMPARE(w.shown(f.closeButton()), f.closePressed()->pictureHandle());
     }
 
     void closeMinimisesWhenThereIsNoTray()
     {
         // Hidden without a tray icon to come back from, the window could never be reached.
         Window w;
-        Form1& f = w.form;
+        MainWindow& f = w.form;
         w.hosted.tray->available = false;
-        sendMouse(f.Btn_End, QEvent::MouseButtonPress, {3, 3}, Qt::LeftButton);
-        sendMouse(f.Btn_End, QEvent::MouseButtonRelease, {3, 3}, Qt::LeftButton);
+        sendMouse(f.closeButton(), QEvent::MouseButtonPress, {3, 3}, Qt::LeftButton);
+        sendMouse(f.closeButton(), QEvent::MouseButtonRelease, {3, 3}, Qt::LeftButton);
         QVERIFY(f.isVisible());
         QVERIFY(f.windowState() & Qt::WindowMinimized);
     }
@@ -170,12 +170,12 @@ private Q_SLOTS:
     void minimiseKeepsTheWindowVisible()
     {
         Window w;
-        Form1& f = w.form;
-        sendMouse(f.btn_Mini, QEvent::MouseButtonPress, {3, 3}, Qt::MiddleButton);
-        sendMouse(f.btn_Mini, QEvent::MouseButtonRelease, {3, 3}, Qt::MiddleButton);
+        MainWindow& f = w.form;
+        sendMouse(f.minimiseButton(), QEvent::MouseButtonPress, {3, 3}, Qt::MiddleButton);
+        sendMouse(f.minimiseButton(), QEvent::MouseButtonRelease, {3, 3}, Qt::MiddleButton);
         QVERIFY(f.isVisible());
         QVERIFY(f.windowState() & Qt::WindowMinimized);
-        QCOMPARE(w.shown(f.btn_Mini), f.miniDown->pictureHandle());
+        QCOMPARE(w.shown(f.minimiseButton()), f.minimisePressed()->pictureHandle());
     }
 
     void dragByBackgroundWithAnyButton_data()
@@ -190,7 +190,7 @@ private Q_SLOTS:
     {
         QFETCH(Qt::MouseButton, button);
         Window w;
-        Form1& f = w.form;
+        MainWindow& f = w.form;
         const QPoint at = w.background();
         const QPoint start = f.pos();
         const QPoint grab = start + at;
@@ -208,7 +208,7 @@ private Q_SLOTS:
     {
         Window w;
         w.systemMoveWorks = true;
-        Form1& f = w.form;
+        MainWindow& f = w.form;
         const QPoint at = w.background();
         const QPoint start = f.pos();
         sendMouse(&f, QEvent::MouseButtonPress, at, Qt::LeftButton, start + at);
@@ -223,19 +223,20 @@ private Q_SLOTS:
     void dragByTitleButNotByOtherLabels()
     {
         Window w;
-        Form1& f = w.form;
+        MainWindow& f = w.form;
         const QPoint start = f.pos();
         const QPoint onTitle(5, 5);
-        const QPoint grab = f.Label1->mapToGlobal(onTitle);
-        sendMouse(f.Label1, QEvent::MouseButtonPress, onTitle, Qt::RightButton, grab);
-        sendMouse(f.Label1, QEvent::MouseMove, onTitle, Qt::RightButton, grab + QPoint(12, 7));
-        sendMouse(f.Label1, QEvent::MouseButtonRelease, onTitle, Qt::RightButton,
+        const QPoint grab = f.title()->mapToGlobal(onTitle);
+        sendMouse(f.title(), QEvent::MouseButtonPress, onTitle, Qt::RightButton, grab);
+        sendMouse(f.title(), QEvent::MouseMove, onTitle, Qt::RightButton, grab + QPoint(12, 7));
+        sendMouse(f.title(), QEvent::MouseButtonRelease, onTitle, Qt::RightButton,
                   grab + QPoint(12, 7));
         QCOMPARE(f.pos(), start + QPoint(12, 7));
 
         const QPoint moved = f.pos();
-        for (QWidget* other : {static_cast<QWidget*>(f.lblStatus), static_cast<QWidget*>(f.Image1),
-                               static_cast<QWidget*>(f.Links)}) {
+        for (QWidget* other :
+             {static_cast<QWidget*>(f.statusLine()), static_cast<QWidget*>(f.emblem()),
+              static_cast<QWidget*>(f.featuredLink())}) {
             const QPoint g = other->mapToGlobal(QPoint(2, 2));
             sendMouse(other, QEvent::MouseButtonPress, {2, 2}, Qt::LeftButton, g);
             sendMouse(other, QEvent::MouseMove, {2, 2}, Qt::LeftButton, g + QPoint(40, 40));
@@ -267,7 +268,7 @@ private Q_SLOTS:
         QFETCH(bool, shown);
         QFETCH(bool, minimised);
         Window w;
-        Form1& f = w.form;
+        MainWindow& f = w.form;
         w.hosted.tray->available = tray;
         QVERIFY(QTest::qWaitForWindowExposed(&f));
         if (fromWindowSystem) {
@@ -294,7 +295,7 @@ private Q_SLOTS:
     {
         QFETCH(bool, deactivated);
         Window w;
-        Form1& f = w.form;
+        MainWindow& f = w.form;
         const QPoint at = w.background();
         const QPoint start = f.pos();
         const QPoint grab = start + at;
@@ -317,7 +318,7 @@ private Q_SLOTS:
     void activationRoundsTheWindowAndShowsTheIcon()
     {
         Window w;
-        Form1& f = w.form;
+        MainWindow& f = w.form;
         QVERIFY(QTest::qWaitForWindowExposed(&f));
         QCOMPARE(f.mask(), roundedRegion(f.size(), 12, 21));
         QCOMPARE(f.mask().boundingRect(), QRect(0, 0, 742, 439));

@@ -20,7 +20,7 @@ namespace {
 void fill(ListControl& list, int rows)
 {
     for (int c = 0; c < kStationColumnCount; ++c)
-        list.AddColumn(QString::number(c), QString::number(c), 0, 60, true, true);
+        list.AddColumn(QString::number(c), 60, true);
     for (int r = 0; r < rows; ++r) {
         list.AddItem();
         list.SetItemText(r, columnIndex(StationColumn::Number), u"stale"_s);

@@ -59,16 +59,16 @@ void StationTablesTest::columnsOfTheVisibleList()
 void StationTablesTest::rowsAreNumberedFromOneAgainAfterClear()
 {
     Tables t;
-    t.tables.addlist(u"c"_s, u"n1"_s, u"d1"_s, u"u1"_s);
-    t.tables.addlist(u"c"_s, u"n2"_s, u"d2"_s, u"u2"_s);
+    t.tables.addVisibleStation(u"c"_s, u"n1"_s, u"d1"_s, u"u1"_s);
+    t.tables.addVisibleStation(u"c"_s, u"n2"_s, u"d2"_s, u"u2"_s);
     QCOMPARE(row(t.visible, 1), (QStringList{u"2"_s, u"c"_s, u"n2"_s, u"d2"_s, u"u2"_s}));
     QCOMPARE(t.master.ItemCount(), 0);
 
     t.visible.Clear();
-    t.tables.addlist(u"c"_s, u"n3"_s, u"d3"_s, u"u3"_s);
+    t.tables.addVisibleStation(u"c"_s, u"n3"_s, u"d3"_s, u"u3"_s);
     QCOMPARE(row(t.visible, 0), (QStringList{u"1"_s, u"c"_s, u"n3"_s, u"d3"_s, u"u3"_s}));
 
-    t.tables.addlist2(u"m"_s, u"n"_s, u"d"_s, u"u"_s);
+    t.tables.addMasterStation(u"m"_s, u"n"_s, u"d"_s, u"u"_s);
     QCOMPARE(row(t.master, 0), (QStringList{u"1"_s, u"m"_s, u"n"_s, u"d"_s, u"u"_s}));
     QCOMPARE(t.visible.ItemCount(), 1);
 }
@@ -122,7 +122,7 @@ void StationTablesTest::recordFilesHaveNoCategoryLines()
     Tables t;
     QVERIFY(t.write(u"fine.cdb"_s,
                     {u"#精品一|http://f/1|首行以井号开头"_s, u"二|http://f/2|#"_s, u"#"_s}));
-    t.tables.addlist(u"旧"_s, u"已有"_s, QString(), QString());
+    t.tables.addVisibleStation(u"旧"_s, u"已有"_s, QString(), QString());
     QVERIFY(!t.tables.AppendCatalogueFile(u"fine.cdb"_s, u"精品"_s));
 
     // Appending does not clear: the rows follow what was there and keep counting.
@@ -142,7 +142,7 @@ void StationTablesTest::missingFilesReport53WithThePathAndAddNothing()
     QCOMPARE(master->number, 53);
     QCOMPARE(master->path, t.dir.filePath(u"radiolist.cdb"_s));
 
-    t.tables.addlist(u"c"_s, u"n"_s, u"d"_s, u"u"_s);
+    t.tables.addVisibleStation(u"c"_s, u"n"_s, u"d"_s, u"u"_s);
     const std::optional<RuntimeError> net =
         t.tables.AppendCatalogueFile(u"NetRadio.cdb"_s, u"网络电台"_s);
     QVERIFY(net);
@@ -205,8 +205,9 @@ void StationTablesTest::copyAllStations()
     QCOMPARE(t.visible.ItemCount(), 0);
 
     for (int i = 0; i < 3; ++i)
-        t.tables.addlist2(u"c%1"_s.arg(i), u"n%1"_s.arg(i), u"d%1"_s.arg(i), u"u%1"_s.arg(i));
-    t.tables.addlist(u"x"_s, u"x"_s, u"x"_s, u"x"_s);
+        t.tables.addMasterStation(u"c%1"_s.arg(i), u"n%1"_s.arg(i), u"d%1"_s.arg(i),
+                                  u"u%1"_s.arg(i));
+    t.tables.addVisibleStation(u"x"_s, u"x"_s, u"x"_s, u"x"_s);
     QVERIFY(t.tables.CopyAllStations([] { return true; }));
     QCOMPARE(t.visible.ItemCount(), 4);
     QCOMPARE(row(t.visible, 3), (QStringList{u"4"_s, u"c2"_s, u"n2"_s, u"d2"_s, u"u2"_s}));
@@ -218,7 +219,7 @@ void StationTablesTest::copyAllStationsStopsWhenAsked()
     Tables t;
     constexpr int kRows = 100;
     for (int i = 0; i < kRows; ++i)
-        t.tables.addlist2(u"c"_s, QString::number(i), QString(), QString());
+        t.tables.addMasterStation(u"c"_s, QString::number(i), QString(), QString());
     // A clock that moves a millisecond each time it is read: the copy breathes after a fixed
     // number of rows, whatever the machine.
     qint64 now = 0;
@@ -303,7 +304,7 @@ void StationTablesTest::eachRowReadsItsStation()
     if (fill.endsWith(u"file"_s))
         QVERIFY(!t.tables.AppendRecordFile(RecordFile::Featured));
     if (fill == u"added"_s)
-        t.tables.addlist(u"加"_s, u"加台"_s, u"d"_s, u"u"_s);
+        t.tables.addVisibleStation(u"加"_s, u"加台"_s, u"d"_s, u"u"_s);
     if (fill == u"乙"_s)
         t.tables.CopyStationsOfCategory(fill);
 
@@ -321,16 +322,16 @@ void StationTablesTest::eachRowReadsItsStation()
 void StationTablesTest::clearingDropsTheRowsItShowed()
 {
     Tables t;
-    t.tables.addlist2(u"m"_s, u"主台"_s, {}, {});
+    t.tables.addMasterStation(u"m"_s, u"主台"_s, {}, {});
     QVERIFY(t.tables.CopyAllStations());
-    t.tables.addlist(u"c"_s, u"旧台"_s, {}, {});
+    t.tables.addVisibleStation(u"c"_s, u"旧台"_s, {}, {});
     QCOMPARE(t.visible.ItemCount(), 2);
 
     t.visible.Clear();
     QVERIFY(!t.tables.station(0));
     QVERIFY(!t.tables.station(1));
     // A new filling starts from the first row again, and shows only what it added.
-    t.tables.addlist(u"c"_s, u"新台"_s, {}, {});
+    t.tables.addVisibleStation(u"c"_s, u"新台"_s, {}, {});
     QCOMPARE(t.visible.ItemCount(), 1);
     QCOMPARE(row(t.visible, 0), (QStringList{u"1"_s, u"c"_s, u"新台"_s, QString(), QString()}));
     QCOMPARE(t.tables.station(0)->name, u"新台"_s);
@@ -342,7 +343,7 @@ void StationTablesTest::clearingDropsTheRowsItShowed()
 void StationTablesTest::cellsCannotBeRewrittenThroughTheList()
 {
     Tables t;
-    t.tables.addlist(u"c"_s, u"台"_s, u"d"_s, u"u"_s);
+    t.tables.addVisibleStation(u"c"_s, u"台"_s, u"d"_s, u"u"_s);
     const int name = columnIndex(StationColumn::Name);
     // The list shows the station; a write that would change it must not claim to have.
     QVERIFY(!t.visible.SetItemText(0, name, u"别的"_s));
@@ -360,7 +361,7 @@ void StationTablesTest::aListThatOutlivesItsRowsShowsEmptyCells()
     {
         StationTables tables{list, catalogue};
         tables.AddListViewColumn();
-        tables.addlist(u"c"_s, u"台"_s, u"d"_s, u"u"_s);
+        tables.addVisibleStation(u"c"_s, u"台"_s, u"d"_s, u"u"_s);
         QCOMPARE(list.ItemText(0, columnIndex(StationColumn::Name)), u"台"_s);
     }
     QCOMPARE(list.ItemCount(), 1);

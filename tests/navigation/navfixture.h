@@ -7,7 +7,7 @@
 #include "hosted/list/listcontrol.h"
 #include "navigation/categoryactions.h"
 #include "navigation/categorybar.h"
-#include "navigation/form3.h"
+#include "navigation/webradiowindow.h"
 #include "stationlist/stationtables.h"
 #include "stations/stationcatalogue.h"
 #include "support/fakehosted.h"
@@ -60,13 +60,13 @@ struct NavFixture
     FakeReporter reporter;
     QWidget window;
     CategoryBarLinks links;
-    ListControl* ListView1 = nullptr;
-    FakeBrowser* web = nullptr;
-    QTimer* Timer2 = nullptr;
-    MouseLabel* Image2 = nullptr;
-    MouseLabel* Label2 = nullptr;
-    MouseLabel* btnnor = nullptr;
-    MouseLabel* BtnDown = nullptr;
+    ListControl* stationList = nullptr;
+    FakeBrowser* browser = nullptr;
+    QTimer* statusPoll = nullptr;
+    MouseLabel* toggleFace = nullptr;
+    MouseLabel* toggleCaption = nullptr;
+    MouseLabel* toggleNormal = nullptr;
+    MouseLabel* togglePressed = nullptr;
     std::unique_ptr<StationCatalogue> catalogue;
     std::unique_ptr<StationTables> tables;
     std::unique_ptr<CategoryActions> nav;
@@ -76,21 +76,21 @@ struct NavFixture
         using namespace Qt::StringLiterals;
         writeNavCatalogue(path({}));
         window.resize(742, 439);
-        ListView1 = new ListControl(&window);
-        ListView1->setGeometry(11, 111, 721, 297);
-        web = static_cast<FakeBrowser*>(hosted.createBrowser(&window));
-        web->setVisible(false);
-        Timer2 = new QTimer(&window);
-        Timer2->setInterval(100);
-        Timer2->start();
-        Image2 = picture(QColor(Qt::white), true);
-        Image2->setGeometry(8, 72, 61, 38);
-        Label2 = new MouseLabel(&window);
-        Label2->setText(u"电台列表"_s);
-        Label2->setGeometry(15, 87, 48, 12);
-        btnnor = picture(QColor(Qt::white), false);
-        btnnor->setPicture(Image2->picture()); // one picture, as in the window design
-        BtnDown = picture(QColor(Qt::blue), false);
+        stationList = new ListControl(&window);
+        stationList->setGeometry(11, 111, 721, 297);
+        browser = static_cast<FakeBrowser*>(hosted.createBrowser(&window));
+        browser->setVisible(false);
+        statusPoll = new QTimer(&window);
+        statusPoll->setInterval(100);
+        statusPoll->start();
+        toggleFace = picture(QColor(Qt::white), true);
+        toggleFace->setGeometry(8, 72, 61, 38);
+        toggleCaption = new MouseLabel(&window);
+        toggleCaption->setText(u"电台列表"_s);
+        toggleCaption->setGeometry(15, 87, 48, 12);
+        toggleNormal = picture(QColor(Qt::white), false);
+        toggleNormal->setPicture(toggleFace->picture()); // one picture, as in the window design
+        togglePressed = picture(QColor(Qt::blue), false);
         for (LinkLabel*& link : links.regions)
             link = hiddenLink();
         for (LinkLabel** fixed :
@@ -98,7 +98,7 @@ struct NavFixture
               &links.rowOneStart, &links.rowTwoStart, &links.homePage, &links.blog})
             *fixed = new LinkLabel(&window);
         catalogue = std::make_unique<StationCatalogue>(path({}));
-        tables = std::make_unique<StationTables>(*ListView1, *catalogue);
+        tables = std::make_unique<StationTables>(*stationList, *catalogue);
     }
 
     [[nodiscard]] QString path(const QString& name) const { return dir.path() + u'/' + name; }
@@ -123,13 +123,13 @@ struct NavFixture
     {
         NavigationControls c;
         c.links = links;
-        c.stationList = ListView1;
-        c.browser = web;
-        c.statusPoll = Timer2;
-        c.toggleCaption = Label2;
-        c.toggleFace = Image2;
-        c.toggleNormal = btnnor;
-        c.togglePressed = BtnDown;
+        c.stationList = stationList;
+        c.browser = browser;
+        c.statusPoll = statusPoll;
+        c.toggleCaption = toggleCaption;
+        c.toggleFace = toggleFace;
+        c.toggleNormal = toggleNormal;
+        c.togglePressed = togglePressed;
         return c;
     }
 
@@ -142,13 +142,13 @@ struct NavFixture
     [[nodiscard]] QStringList column(int c) const
     {
         QStringList out;
-        for (int row = 0; row < ListView1->ItemCount(); ++row)
-            out << ListView1->ItemText(row, c);
+        for (int row = 0; row < stationList->ItemCount(); ++row)
+            out << stationList->ItemText(row, c);
         return out;
     }
 
-    [[nodiscard]] bool listShown() const { return !ListView1->isHidden(); }
-    [[nodiscard]] bool pollRunning() const { return Timer2->isActive(); }
+    [[nodiscard]] bool listShown() const { return !stationList->isHidden(); }
+    [[nodiscard]] bool pollRunning() const { return statusPoll->isActive(); }
 
 private:
     MouseLabel* picture(const QColor& colour, bool visible)

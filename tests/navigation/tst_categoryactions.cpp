@@ -29,28 +29,28 @@ void run(NavFixture& form, Action action)
 {
     switch (action) {
     case Action::Featured:
-        Q_EMIT form.links.featured->Click();
+        Q_EMIT form.links.featured->clicked();
         break;
     case Action::All:
-        Q_EMIT form.links.allStations->Click();
+        Q_EMIT form.links.allStations->clicked();
         break;
     case Action::Net:
-        Q_EMIT form.links.netStations->Click();
+        Q_EMIT form.links.netStations->clicked();
         break;
     case Action::Foreign:
-        Q_EMIT form.links.foreignStations->Click();
+        Q_EMIT form.links.foreignStations->clicked();
         break;
     case Action::Fixed4:
-        Q_EMIT form.links.rowOneStart->Click();
+        Q_EMIT form.links.rowOneStart->clicked();
         break;
     case Action::Fixed5:
-        Q_EMIT form.links.rowTwoStart->Click();
+        Q_EMIT form.links.rowTwoStart->clicked();
         break;
     case Action::Region3:
-        Q_EMIT form.links.regions[3]->Click();
+        Q_EMIT form.links.regions[3]->clicked();
         break;
     case Action::Region34:
-        Q_EMIT form.links.regions[34]->Click();
+        Q_EMIT form.links.regions[34]->clicked();
         break;
     }
 }
@@ -61,7 +61,7 @@ void run(NavFixture& form, Action action)
 void fillMasterForALongCopy(NavFixture& form)
 {
     for (int i = 0; i < 200; ++i)
-        form.tables->addlist2(u"批量"_s, u"台%1"_s.arg(i), {}, {});
+        form.tables->addMasterStation(u"批量"_s, u"台%1"_s.arg(i), {}, {});
     form.tables->setCopyClock([now = qint64(0)]() mutable { return ++now; });
 }
 
@@ -112,19 +112,20 @@ private Q_SLOTS:
         NavFixture f;
         QVERIFY(f.load());
         NavFixture& form = f;
-        Q_EMIT form.links.regions[regions::kPlayerInMainWindow]->Click(); // web view, poll stopped
+        Q_EMIT form.links.regions[regions::kPlayerInMainWindow]
+            ->clicked(); // web view, poll stopped
         QVERIFY(!f.listShown());
 
         run(form, action);
         QCOMPARE(f.categories(), categories);
         QCOMPARE(f.names(), names);
-        for (int row = 0; row < form.ListView1->ItemCount(); ++row)
-            QCOMPARE(form.ListView1->ItemText(row, columnIndex(StationColumn::Number)),
+        for (int row = 0; row < form.stationList->ItemCount(); ++row)
+            QCOMPARE(form.stationList->ItemText(row, columnIndex(StationColumn::Number)),
                      QString::number(row + 1));
         QCOMPARE(f.listShown(), listView);
-        QCOMPARE(f.web->isVisible(), !listView);
+        QCOMPARE(f.browser->isVisible(), !listView);
         QCOMPARE(f.pollRunning(), listView);
-        QCOMPARE(form.Label2->text(), listView ? u"电台列表"_s : u"网络电台"_s);
+        QCOMPARE(form.toggleCaption->text(), listView ? u"电台列表"_s : u"网络电台"_s);
         QVERIFY(f.reporter.reports.isEmpty());
     }
 
@@ -144,12 +145,12 @@ private Q_SLOTS:
         QVERIFY(f.load());
         NavFixture& form = f;
         const QStringList before = f.names();
-        Q_EMIT form.links.regions[regions::kPlayerInMainWindow]->Click();
-        QCOMPARE(f.web->navigated.last(), weblinks::kRegionalPlayerMain);
-        QVERIFY(f.web->isVisible());
+        Q_EMIT form.links.regions[regions::kPlayerInMainWindow]->clicked();
+        QCOMPARE(f.browser->navigated.last(), weblinks::kRegionalPlayerMain);
+        QVERIFY(f.browser->isVisible());
         QVERIFY(!f.listShown());
         QVERIFY(!f.pollRunning());
-        QCOMPARE(form.Label2->text(), u"网络电台"_s);
+        QCOMPARE(form.toggleCaption->text(), u"网络电台"_s);
         QCOMPARE(f.names(), before);
         QCOMPARE(QUrl(weblinks::kRegionalPlayerMain).fragment(), u"1"_s);
     }
@@ -171,22 +172,22 @@ private Q_SLOTS:
         QVERIFY(f.load());
         NavFixture& form = f;
         if (startInWebView)
-            Q_EMIT form.links.regions[regions::kPlayerInMainWindow]->Click();
+            Q_EMIT form.links.regions[regions::kPlayerInMainWindow]->clicked();
         const bool poll = f.pollRunning();
         const bool list = f.listShown();
-        MouseLabel* target = onCaption ? form.Label2 : form.Image2;
+        MouseLabel* target = onCaption ? form.toggleCaption : form.toggleFace;
         const QPoint inside = target->rect().center();
 
         for (int click = 1; click <= 2; ++click) {
             QTest::mousePress(target, Qt::LeftButton, {}, inside);
-            QCOMPARE(form.Image2->pictureHandle(), form.BtnDown->pictureHandle());
+            QCOMPARE(form.toggleFace->pictureHandle(), form.togglePressed->pictureHandle());
             QTest::mouseRelease(target, Qt::LeftButton, {}, inside);
-            QCOMPARE(form.Image2->pictureHandle(), form.btnnor->pictureHandle());
+            QCOMPARE(form.toggleFace->pictureHandle(), form.toggleNormal->pictureHandle());
 
             const bool nowList = click == 1 ? !list : list;
             QCOMPARE(f.listShown(), nowList);
-            QCOMPARE(f.web->isVisible(), !nowList);
-            QCOMPARE(form.Label2->text(), nowList ? u"电台列表"_s : u"网络电台"_s);
+            QCOMPARE(f.browser->isVisible(), !nowList);
+            QCOMPARE(form.toggleCaption->text(), nowList ? u"电台列表"_s : u"网络电台"_s);
             QCOMPARE(f.pollRunning(), poll);
         }
     }
@@ -211,20 +212,20 @@ private Q_SLOTS:
                 return false;
             }
         } counter(paints);
-        form.Image2->installEventFilter(&counter);
+        form.toggleFace->installEventFilter(&counter);
 
         // Releasing over the normal face, or pressing again over the pressed one, changes
         // nothing, so nothing is redrawn.
-        Q_EMIT form.Image2->mouseUp(Qt::RightButton);
+        Q_EMIT form.toggleFace->mouseUp(Qt::RightButton);
         QTest::qWait(50);
         QCOMPARE(paints, 0);
-        Q_EMIT form.Image2->mouseDown(Qt::RightButton);
+        Q_EMIT form.toggleFace->mouseDown(Qt::RightButton);
         QTRY_VERIFY(paints > 0);
         paints = 0;
-        Q_EMIT form.Label2->mouseDown(Qt::MiddleButton);
+        Q_EMIT form.toggleCaption->mouseDown(Qt::MiddleButton);
         QTest::qWait(50);
         QCOMPARE(paints, 0);
-        form.Image2->removeEventFilter(&counter);
+        form.toggleFace->removeEventFilter(&counter);
     }
 
     void theFocusStaysInThePlaceTheListAndTheBrowserShare_data()
@@ -243,20 +244,20 @@ private Q_SLOTS:
         f.window.show();
         f.window.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&f.window));
-        f.ListView1->view()->setFocus();
-        QVERIFY(f.ListView1->isAncestorOf(QApplication::focusWidget()));
+        f.stationList->view()->setFocus();
+        QVERIFY(f.stationList->isAncestorOf(QApplication::focusWidget()));
 
         if (byToggle)
             f.nav->toggleView();
         else
-            Q_EMIT f.links.regions[regions::kPlayerInMainWindow]->Click();
+            Q_EMIT f.links.regions[regions::kPlayerInMainWindow]->clicked();
         QVERIFY(!f.listShown());
-        QCOMPARE(QApplication::focusWidget(), f.web->widget());
+        QCOMPARE(QApplication::focusWidget(), f.browser->widget());
 
         f.nav->toggleView();
         QVERIFY(f.listShown());
-        QVERIFY(f.ListView1->isAncestorOf(QApplication::focusWidget()) ||
-                QApplication::focusWidget() == f.ListView1);
+        QVERIFY(f.stationList->isAncestorOf(QApplication::focusWidget()) ||
+                QApplication::focusWidget() == f.stationList);
 
         // A view that had no focus takes none.
         other->setFocus();
@@ -269,11 +270,11 @@ private Q_SLOTS:
         NavFixture f;
         QVERIFY(f.load());
         NavFixture& form = f;
-        Q_EMIT form.links.regions[regions::kPlayerInMainWindow]->Click();
+        Q_EMIT form.links.regions[regions::kPlayerInMainWindow]->clicked();
         f.nav->toggleView();
         QVERIFY(f.listShown());
         QVERIFY(!f.pollRunning());
-        Q_EMIT form.links.regions[3]->Click();
+        Q_EMIT form.links.regions[3]->clicked();
         QVERIFY(f.pollRunning());
     }
 
@@ -287,10 +288,10 @@ private Q_SLOTS:
 
         int rowsWhenInterrupted = -1;
         QTimer::singleShot(0, &form.window, [&] {
-            rowsWhenInterrupted = form.ListView1->ItemCount();
-            Q_EMIT form.links.netStations->Click();
+            rowsWhenInterrupted = form.stationList->ItemCount();
+            Q_EMIT form.links.netStations->clicked();
         });
-        Q_EMIT form.links.allStations->Click();
+        Q_EMIT form.links.allStations->clicked();
 
         QVERIFY2(rowsWhenInterrupted > 0 && rowsWhenInterrupted < master,
                  "the newer action did not run during the copy");
@@ -306,14 +307,14 @@ private Q_SLOTS:
         const int master = form.catalogue->masterCount();
         int rowsWhenSwitched = -1;
         QTimer::singleShot(0, &form.window, [&] {
-            rowsWhenSwitched = form.ListView1->ItemCount();
+            rowsWhenSwitched = form.stationList->ItemCount();
             f.nav->toggleView();
         });
-        Q_EMIT form.links.allStations->Click();
+        Q_EMIT form.links.allStations->clicked();
         QVERIFY2(rowsWhenSwitched > 0 && rowsWhenSwitched < master,
                  "the view was not switched during the copy");
-        QVERIFY(f.web->isVisible());
-        QCOMPARE(form.ListView1->ItemCount(), master + 2);
+        QVERIFY(f.browser->isVisible());
+        QCOMPARE(form.stationList->ItemCount(), master + 2);
     }
 
     void anotherAllStationsClickStartsTheCopyOverWithoutNesting_data()
@@ -334,14 +335,14 @@ private Q_SLOTS:
 
         int rowsAfterTheSecondClick = -1;
         QTimer::singleShot(0, &form.window, [&] {
-            Q_EMIT form.links.allStations->Click();
+            Q_EMIT form.links.allStations->clicked();
             // The click only empties the list: a copy of its own here would run whole inside
             // the first one, and the first would be left to finish after it.
-            rowsAfterTheSecondClick = form.ListView1->ItemCount();
+            rowsAfterTheSecondClick = form.stationList->ItemCount();
             if (thenNet)
-                Q_EMIT form.links.netStations->Click();
+                Q_EMIT form.links.netStations->clicked();
         });
-        Q_EMIT form.links.allStations->Click();
+        Q_EMIT form.links.allStations->clicked();
 
         QCOMPARE(rowsAfterTheSecondClick, 0);
         if (thenNet) {
@@ -349,12 +350,12 @@ private Q_SLOTS:
             return;
         }
         // One whole copy, the foreign stations once, numbered from 1.
-        QCOMPARE(form.ListView1->ItemCount(), master + 2);
+        QCOMPARE(form.stationList->ItemCount(), master + 2);
         const QStringList names = f.names();
         QCOMPARE(names.first(), u"安徽之声"_s);
         QCOMPARE(names.at(master - 1), u"台199"_s);
         QCOMPARE(names.mid(master), (QStringList{u"BBC"_s, u"NHK"_s}));
-        QCOMPARE(form.ListView1->ItemText(master + 1, columnIndex(StationColumn::Number)),
+        QCOMPARE(form.stationList->ItemText(master + 1, columnIndex(StationColumn::Number)),
                  QString::number(master + 2));
     }
 
@@ -365,20 +366,20 @@ private Q_SLOTS:
         NavFixture& form = f;
         // A long, exact interval, and half a second of it gone: a restart would show as a
         // full one.
-        f.Timer2->setTimerType(Qt::PreciseTimer);
-        f.Timer2->start(60000);
-        QTRY_VERIFY(f.Timer2->remainingTime() <= 59500);
+        f.statusPoll->setTimerType(Qt::PreciseTimer);
+        f.statusPoll->start(60000);
+        QTRY_VERIFY(f.statusPoll->remainingTime() <= 59500);
         for (LinkLabel* link : {form.links.regions[3], form.links.rowOneStart,
                                 form.links.regions[regions::kPlayerInOwnWindow]}) {
-            Q_EMIT link->Click();
+            Q_EMIT link->clicked();
             QVERIFY(f.pollRunning());
-            QVERIFY2(f.Timer2->remainingTime() <= 59500,
-                     qPrintable(QString::number(f.Timer2->remainingTime())));
+            QVERIFY2(f.statusPoll->remainingTime() <= 59500,
+                     qPrintable(QString::number(f.statusPoll->remainingTime())));
         }
         // A stopped poll starts again.
-        Q_EMIT form.links.regions[regions::kPlayerInMainWindow]->Click();
+        Q_EMIT form.links.regions[regions::kPlayerInMainWindow]->clicked();
         QVERIFY(!f.pollRunning());
-        Q_EMIT form.links.regions[3]->Click();
+        Q_EMIT form.links.regions[3]->clicked();
         QVERIFY(f.pollRunning());
     }
 
@@ -409,10 +410,10 @@ private Q_SLOTS:
         QCOMPARE(error.number, 53);
         QVERIFY(!error.description.isEmpty());
         QCOMPARE(error.path, f.path(file));
-        QCOMPARE(form.ListView1->ItemCount(), rowsLeft);
+        QCOMPARE(form.stationList->ItemCount(), rowsLeft);
 
         // The program goes on: the next action works as before.
-        Q_EMIT form.links.rowOneStart->Click();
+        Q_EMIT form.links.rowOneStart->clicked();
         QCOMPARE(f.categories(), (QStringList{u"安徽"_s, u"安徽"_s}));
     }
 };

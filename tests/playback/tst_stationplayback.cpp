@@ -34,7 +34,7 @@ struct Fixture
     Fixture()
     {
         for (int column = 0; column < kStationColumnCount; ++column)
-            list->AddColumn(QString(), QString(), 0, 60, true, true);
+            list->AddColumn(QString(), 60, true);
         StationPlaybackControls controls;
         controls.list = list;
         controls.stations = &tables;
@@ -50,7 +50,7 @@ struct Fixture
     {
         list->Clear();
         for (const StationRecord& s : stations)
-            tables.addlist(s.category, s.name, s.description, s.streamAddress);
+            tables.addVisibleStation(s.category, s.name, s.description, s.streamAddress);
     }
 
     void fillNumbered(int count, const QString& prefix = u"台"_s)

@@ -19,7 +19,7 @@ class FakeBrowser final : public IBrowser
 public:
     explicit FakeBrowser(QWidget* parent);
     QWidget* widget() override { return m_widget; }
-    void Navigate(const QString& address) override { navigated.append(address); }
+    void navigate(const QString& address) override { navigated.append(address); }
     void setVisible(bool visible) override;
     bool isVisible() const override { return m_visible; }
 

@@ -3,7 +3,7 @@
 // The main window over a catalogue of the test's own, in a folder of its own, with the fake
 // hosted components. A test changes the lists it cares about; the rest are small and valid.
 
-#include "app/form1.h"
+#include "app/mainwindow.h"
 #include "support/fakehosted.h"
 #include "support/testdata.h"
 
@@ -29,7 +29,7 @@ struct MainWindowFixture
     QTemporaryDir dir;
     FakeHosted hosted;
     FakeReporter reporter;
-    std::unique_ptr<Form1> form;
+    std::unique_ptr<MainWindow> form;
 
     //! Writes the catalogue; the window comes with create().
     explicit MainWindowFixture(const CatalogueLines& lines = {})
@@ -44,9 +44,9 @@ struct MainWindowFixture
         writeCatalogue(path(QStringLiteral("forin.cdb")), lines.foreign);
     }
 
-    Form1& create()
+    MainWindow& create()
     {
-        form = std::make_unique<Form1>(hosted, reporter, dir.path() + u'/');
+        form = std::make_unique<MainWindow>(hosted, reporter, dir.path() + u'/');
         return *form;
     }
 

@@ -186,7 +186,7 @@ private Q_SLOTS:
         const QString home = u"http://example.org/"_s;
         QTest::newRow("fresh control: nothing")
             << true << QString() << false << Qt::LeftButton << 0 << QStringList();
-        QTest::newRow("event mode raises Click")
+        QTest::newRow("event mode raises clicked()")
             << false << QString() << false << Qt::LeftButton << 1 << QStringList();
         QTest::newRow("event mode ignores url")
             << false << home << false << Qt::LeftButton << 1 << QStringList();
@@ -206,7 +206,7 @@ private Q_SLOTS:
         QFETCH(bool, onStrip);
         QFETCH(Qt::MouseButton, button);
         link().SetShell(shell, url);
-        QSignalSpy clicks(&link(), &LinkLabel::Click);
+        QSignalSpy clicks(&link(), &LinkLabel::clicked);
 
         if (onStrip)
             QTest::mouseClick(&link(), button, {}, ::onStrip(link()));
@@ -221,7 +221,7 @@ private Q_SLOTS:
     void releaseOffTheTextIsNoClick()
     {
         link().SetShell(false, {});
-        QSignalSpy clicks(&link(), &LinkLabel::Click);
+        QSignalSpy clicks(&link(), &LinkLabel::clicked);
         press(link(), onText(link()));
         release(link(), QPoint(-5, -5));
         QCOMPARE(clicks.count(), 0);
@@ -233,7 +233,7 @@ private Q_SLOTS:
     void doubleClickIsOneClick()
     {
         link().SetShell(false, {});
-        QSignalSpy clicks(&link(), &LinkLabel::Click);
+        QSignalSpy clicks(&link(), &LinkLabel::clicked);
         QLabel* text = link().lbllink();
         QTest::mousePress(text, Qt::LeftButton, {}, onText(link()));
         QTest::mouseRelease(text, Qt::LeftButton, {}, onText(link()));
@@ -304,11 +304,11 @@ private Q_SLOTS:
 
         const QStringList home{u"http://example.org/"_s};
         const int none = Qt::NoModifier;
-        QTest::newRow("space raises Click")
+        QTest::newRow("space raises clicked()")
             << false << int(Qt::Key_Space) << none << 1 << QStringList();
-        QTest::newRow("return raises Click")
+        QTest::newRow("return raises clicked()")
             << false << int(Qt::Key_Return) << none << 1 << QStringList();
-        QTest::newRow("keypad enter raises Click")
+        QTest::newRow("keypad enter raises clicked()")
             << false << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << 1 << QStringList();
         QTest::newRow("return opens") << true << int(Qt::Key_Return) << none << 0 << home;
         QTest::newRow("space opens") << true << int(Qt::Key_Space) << none << 0 << home;
@@ -322,7 +322,7 @@ private Q_SLOTS:
         QFETCH(int, key);
         QFETCH(int, modifiers);
         link().SetShell(shell, u"http://example.org/"_s);
-        QSignalSpy clicks(&link(), &LinkLabel::Click);
+        QSignalSpy clicks(&link(), &LinkLabel::clicked);
         QTest::keyClick(&link(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
         // A held key acts once, not at the repeat rate.
         QKeyEvent repeat(QEvent::KeyPress, key, Qt::KeyboardModifiers(modifiers), QString(), true);
@@ -367,7 +367,7 @@ private Q_SLOTS:
         link().SetCaption(u"外文电台"_s);
         QCOMPARE(iface->text(QAccessible::Name), u"外文电台"_s);
 
-        QSignalSpy clicks(&link(), &LinkLabel::Click);
+        QSignalSpy clicks(&link(), &LinkLabel::clicked);
         QVERIFY(iface->actionInterface());
         iface->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
         QCOMPARE(clicks.count(), 1);

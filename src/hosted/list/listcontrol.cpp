@@ -129,8 +129,7 @@ void ListControl::showEvent(QShowEvent* event)
     }
 }
 
-void ListControl::AddColumn(const QString& /*key*/, const QString& caption, int /*optionCode*/,
-                            int width, bool flag1, bool flag2)
+void ListControl::AddColumn(const QString& caption, int width, bool resizable)
 {
     m_model->addColumn(caption);
     const int column = m_model->columns() - 1;
@@ -140,10 +139,8 @@ void ListControl::AddColumn(const QString& /*key*/, const QString& caption, int 
     if (width < header->minimumSectionSize())
         header->setMinimumSectionSize(std::max(width, 0));
     header->resizeSection(column, width);
-    // A column with both flags off holds data the user need not see; keep it from being
-    // dragged wider.
-    header->setSectionResizeMode(column,
-                                 flag1 || flag2 ? QHeaderView::Interactive : QHeaderView::Fixed);
+    // A fixed column holds data the user need not see; keep it from being dragged wider.
+    header->setSectionResizeMode(column, resizable ? QHeaderView::Interactive : QHeaderView::Fixed);
 }
 
 int ListControl::AddItem()

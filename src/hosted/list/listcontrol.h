@@ -28,10 +28,8 @@ public:
     explicit ListControl(QWidget* parent = nullptr);
     ~ListControl() override;
 
-    //! Appends a column on the right. `optionCode` and the flags are kept for the caller;
-    //! a column with both flags off cannot be resized by the user.
-    void AddColumn(const QString& key, const QString& caption, int optionCode, int width,
-                   bool flag1, bool flag2);
+    //! Appends a column on the right; the user can drag it wider only when `resizable`.
+    void AddColumn(const QString& caption, int width, bool resizable);
     //! Appends an empty row and returns its index (0 in an empty list).
     int AddItem();
     //! Removes every row; columns stay.

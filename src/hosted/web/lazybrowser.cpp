@@ -43,7 +43,7 @@ QWidget* LazyBrowser::widget()
     return m_container;
 }
 
-void LazyBrowser::Navigate(const QString& address)
+void LazyBrowser::navigate(const QString& address)
 {
     if (m_view) {
         m_view->navigate(address);

@@ -12,7 +12,7 @@
 namespace qiravon {
 
 //! A browser that starts its engine only when a page must be shown: when it is made visible,
-//! or when its holder shows its widget. Until then it keeps the last Navigate, and reports the
+//! or when its holder shows its widget. Until then it keeps the last navigate, and reports the
 //! <title> of a local page itself, so the caption that shows it is right from the start.
 //! When no engine can be had, the widget shows a short plain message instead of the page.
 class LazyBrowser final : public IBrowser, private IWebViewEvents
@@ -28,7 +28,7 @@ public:
 
     [[nodiscard]] QWidget* widget() override;
     //! Returns at once; before the engine runs only the last address is kept.
-    void Navigate(const QString& address) override;
+    void navigate(const QString& address) override;
     void setVisible(bool visible) override;
     [[nodiscard]] bool isVisible() const override { return m_visible; }
 

@@ -38,7 +38,7 @@ QWidget* WebEngineBrowser::widget()
     return m_container;
 }
 
-void WebEngineBrowser::Navigate(const QString& address)
+void WebEngineBrowser::navigate(const QString& address)
 {
     const QUrl url = browserUrl(address);
     qCDebug(lcWeb) << "navigate to" << url << (m_view ? "" : "(once the engine exists)");

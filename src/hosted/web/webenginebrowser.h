@@ -14,12 +14,12 @@ namespace qiravon {
 
 //! A browser over Qt WebEngine. Starting the engine takes a noticeable while, so the view is
 //! created only when it is first needed: by createEngine(), when the browser is shown, or when
-//! its widget becomes visible in a window shown by its holder. Until then a Navigate is kept
+//! its widget becomes visible in a window shown by its holder. Until then a navigate is kept
 //! and issued as soon as the view exists.
 //!
 //! The status text (a hovered link or the page's window.status) changes at most once a
 //! `statusInterval`, the latest winning, so a page that writes in a loop cannot flood the
-//! status line. A local page shows only if it was given to Navigate (see BrowserPage).
+//! status line. A local page shows only if it was given to navigate (see BrowserPage).
 class WebEngineBrowser final : public IBrowser
 {
     Q_OBJECT
@@ -30,11 +30,11 @@ public:
 
     [[nodiscard]] QWidget* widget() override;
     //! Returns at once; before the engine exists only the last address asked for is kept.
-    void Navigate(const QString& address) override;
+    void navigate(const QString& address) override;
     void setVisible(bool visible) override;
     [[nodiscard]] bool isVisible() const override { return m_visible; }
 
-    //! Creates the web view and loads the address a Navigate left waiting; does nothing the
+    //! Creates the web view and loads the address a navigate left waiting; does nothing the
     //! second time. Meant to run just after the holding window's first paint.
     void createEngine();
     [[nodiscard]] bool hasEngine() const { return m_view != nullptr; }

@@ -47,7 +47,7 @@ public:
     void navigate(const QString& address) override
     {
         if (m_browser)
-            m_browser->Navigate(address);
+            m_browser->navigate(address);
     }
 
 private:

@@ -22,7 +22,7 @@ struct List
     explicit List(int rows = 0, int columns = 5)
     {
         for (int c = 0; c < columns; ++c)
-            control.AddColumn(u"k%1"_s.arg(c), u"C%1"_s.arg(c), 0, 60, true, true);
+            control.AddColumn(u"C%1"_s.arg(c), 60, true);
         for (int r = 0; r < rows; ++r) {
             control.AddItem();
             control.SetItemText(r, 0, QString::number(r + 1));

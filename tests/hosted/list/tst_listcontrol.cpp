@@ -88,7 +88,7 @@ void ListControlTest::theHeaderIsLaidOutAsIfItWereThereFromTheStart()
     for (List* l : {&measuredOnce, &measuredAlong}) {
         l->control.setFont(font);
         for (int c = 0; c < 5; ++c)
-            l->control.AddColumn(u"k%1"_s.arg(c), u"编号%1"_s.arg(c), 0, 40 + 20 * c, true, true);
+            l->control.AddColumn(u"编号%1"_s.arg(c), 40 + 20 * c, true);
         for (int r = 0; r < 20; ++r)
             l->control.AddItem();
     }

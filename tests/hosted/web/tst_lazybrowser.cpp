@@ -124,7 +124,7 @@ QString TestLazyBrowser::writePage(const QString& name, const QByteArray& html)
 
 void TestLazyBrowser::nothingStartsWhileHidden()
 {
-    m_browser->Navigate(u"http://radio.example.org/"_s);
+    m_browser->navigate(u"http://radio.example.org/"_s);
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
     QVERIFY(handlePostedEvents());
@@ -135,8 +135,8 @@ void TestLazyBrowser::nothingStartsWhileHidden()
 
 void TestLazyBrowser::showingStartsTheEngineWithTheLastAddress()
 {
-    m_browser->Navigate(u"http://radio.example.org/first"_s);
-    m_browser->Navigate(u"http://radio.example.org/second"_s);
+    m_browser->navigate(u"http://radio.example.org/first"_s);
+    m_browser->navigate(u"http://radio.example.org/second"_s);
     m_window->show();
     m_browser->setVisible(true);
 
@@ -147,7 +147,7 @@ void TestLazyBrowser::showingStartsTheEngineWithTheLastAddress()
     QCOMPARE(m_engine->navigated, QStringList{u"http://radio.example.org/second"_s});
 
     // Once it runs, addresses go straight to it, and hiding keeps it.
-    m_browser->Navigate(u"http://radio.example.org/third"_s);
+    m_browser->navigate(u"http://radio.example.org/third"_s);
     m_browser->setVisible(false);
     m_browser->setVisible(true);
     QCOMPARE(m_engine->created, 1);
@@ -158,7 +158,7 @@ void TestLazyBrowser::aHolderShowingTheWidgetStartsTheEngine()
 {
     // A window that shows all its children, as a small window with only a browser does.
     LazyBrowser other(m_window.get(), m_engine->factory());
-    other.Navigate(u"http://radio.example.org/player"_s);
+    other.navigate(u"http://radio.example.org/player"_s);
     m_window->show();
     other.widget()->show();
     QVERIFY(other.started());
@@ -172,8 +172,8 @@ void TestLazyBrowser::theLocalStartPageTitleComesBeforeTheEngine()
     QSignalSpy titles(m_browser, &qiravon::IBrowser::TitleChange);
     const QString page = writePage(
         u"index.htm"_s, u"<meta charset=utf-8><title>Qiravon 网络收音机</title>"_s.toUtf8());
-    m_browser->Navigate(page);
-    // Like the engine's report, it comes after Navigate has returned.
+    m_browser->navigate(page);
+    // Like the engine's report, it comes after navigate has returned.
     QCOMPARE(titles.size(), 0);
     QTRY_COMPARE(texts(titles), QStringList{u"Qiravon 网络收音机"_s});
     QCOMPARE(m_engine->created, 0);
@@ -186,12 +186,12 @@ void TestLazyBrowser::theLocalStartPageTitleComesBeforeTheEngine()
 void TestLazyBrowser::onlyTheLatestLocalPageTitleIsReported()
 {
     QSignalSpy titles(m_browser, &qiravon::IBrowser::TitleChange);
-    m_browser->Navigate(writePage(u"one.htm"_s, "<title>one</title>"));
-    m_browser->Navigate(writePage(u"two.htm"_s, "<title>two</title>"));
+    m_browser->navigate(writePage(u"one.htm"_s, "<title>one</title>"));
+    m_browser->navigate(writePage(u"two.htm"_s, "<title>two</title>"));
     QTRY_COMPARE(texts(titles), QStringList{u"two"_s});
 
     // A page asked for and then shown at once: the engine reports for it, not the file.
-    m_browser->Navigate(writePage(u"three.htm"_s, "<title>three</title>"));
+    m_browser->navigate(writePage(u"three.htm"_s, "<title>three</title>"));
     m_browser->setVisible(true);
     QVERIFY(handlePostedEvents());
     QCOMPARE(texts(titles), QStringList{u"two"_s});
@@ -200,9 +200,9 @@ void TestLazyBrowser::onlyTheLatestLocalPageTitleIsReported()
 void TestLazyBrowser::noTitleIsMadeUpForOtherAddresses()
 {
     QSignalSpy titles(m_browser, &qiravon::IBrowser::TitleChange);
-    m_browser->Navigate(u"http://radio.example.org/index.htm"_s);
-    m_browser->Navigate(m_dir.filePath(u"missing.htm"_s));
-    m_browser->Navigate(writePage(u"untitled.htm"_s, "<p>no title"));
+    m_browser->navigate(u"http://radio.example.org/index.htm"_s);
+    m_browser->navigate(m_dir.filePath(u"missing.htm"_s));
+    m_browser->navigate(writePage(u"untitled.htm"_s, "<p>no title"));
     QVERIFY(handlePostedEvents());
     QCOMPARE(titles.size(), 0);
 }
@@ -238,7 +238,7 @@ void TestLazyBrowser::noEngineShowsAPlainMessage()
 {
     m_engine->available = false;
     QSignalSpy titles(m_browser, &qiravon::IBrowser::TitleChange);
-    m_browser->Navigate(u"http://radio.example.org/"_s);
+    m_browser->navigate(u"http://radio.example.org/"_s);
     m_window->show();
     QTest::ignoreMessage(QtWarningMsg,
                          QRegularExpression(u"web view is unavailable: .*cannot open"_s));
@@ -252,7 +252,7 @@ void TestLazyBrowser::noEngineShowsAPlainMessage()
     QCOMPARE(message->text(), qiravon::webUnavailableText());
 
     // The program goes on: later calls neither retry nor fail.
-    m_browser->Navigate(writePage(u"later.htm"_s, "<title>later</title>"));
+    m_browser->navigate(writePage(u"later.htm"_s, "<title>later</title>"));
     m_browser->setVisible(false);
     m_browser->setVisible(true);
     QVERIFY(handlePostedEvents());

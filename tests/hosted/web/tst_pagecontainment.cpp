@@ -168,7 +168,7 @@ BrowserPage* TestPageContainment::page() const
 void TestPageContainment::showLocalPage(const QString& html, const QString& title)
 {
     QSignalSpy titles(m_browser, &IBrowser::TitleChange);
-    m_browser->Navigate(writeFile(u"start.htm"_s, html));
+    m_browser->navigate(writeFile(u"start.htm"_s, html));
     QTRY_VERIFY_WITH_TIMEOUT(texts(titles).contains(title), kLoadTimeoutMs);
 }
 

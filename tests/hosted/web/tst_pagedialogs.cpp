@@ -125,7 +125,7 @@ QString TestPageDialogs::writePage(const QString& name, const QString& html)
 
 void TestPageDialogs::loadAndWait(const QString& path, const QString& title)
 {
-    m_browser->Navigate(path);
+    m_browser->navigate(path);
     QTRY_VERIFY_WITH_TIMEOUT(texts(*m_titles).contains(title), kLoadTimeoutMs);
 }
 

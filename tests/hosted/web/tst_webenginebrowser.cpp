@@ -134,7 +134,7 @@ void TestWebEngineBrowser::reportsTheTitleOnlyOnceAPageHasOne()
     QCOMPARE(titles.size(), 0);
 
     const QString title = u"Qiravon 网络收音机 <b>首页</b>"_s;
-    m_browser->Navigate(writePage(u"index.htm"_s,
+    m_browser->navigate(writePage(u"index.htm"_s,
                                   u"<!DOCTYPE html><meta charset=utf-8><title>Qiravon 网络收音机 "
                                   u"&lt;b&gt;首页&lt;/b&gt;</title><p>欢迎"_s));
     QTRY_VERIFY_WITH_TIMEOUT(texts(titles).contains(title), kLoadTimeoutMs);
@@ -154,7 +154,7 @@ void TestWebEngineBrowser::reportsWindowStatusWritesAsPlainText()
     g_log.clear();
     // The page replaces console functions before writing, as some pages silence their logs;
     // the bare global assignment is how old pages scroll their status texts.
-    m_browser->Navigate(writePage(u"status.htm"_s, uR"(<!DOCTYPE html><meta charset=utf-8>
+    m_browser->navigate(writePage(u"status.htm"_s, uR"(<!DOCTYPE html><meta charset=utf-8>
 <script>
 console.error("ordinary page message");
 console.debug = console.log = function () {};
@@ -184,7 +184,7 @@ void TestWebEngineBrowser::reportsHoveredLinksAndLeavingThem()
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
     m_browser->setVisible(true);
-    m_browser->Navigate(writePage(u"links.htm"_s, uR"(<!DOCTYPE html><title>links</title>
+    m_browser->navigate(writePage(u"links.htm"_s, uR"(<!DOCTYPE html><title>links</title>
 <style>body{margin:0} a{display:block;height:150px;background:#cde}</style>
 <a href="http://radio.example.org/live?ch=1">live</a><div style="height:150px"></div>)"_s));
     QTRY_VERIFY_WITH_TIMEOUT(texts(titles).contains(u"links"_s), kLoadTimeoutMs);
@@ -210,21 +210,21 @@ void TestWebEngineBrowser::reportsHoveredLinksAndLeavingThem()
 void TestWebEngineBrowser::navigateBeforeTheEngineIsReplayed()
 {
     QSignalSpy titles(m_browser, &qiravon::IBrowser::TitleChange);
-    m_browser->Navigate(writePage(u"first.htm"_s, u"<title>first</title>"_s));
-    m_browser->Navigate(writePage(u"second.htm"_s, u"<title>second</title>"_s));
+    m_browser->navigate(writePage(u"first.htm"_s, u"<title>first</title>"_s));
+    m_browser->navigate(writePage(u"second.htm"_s, u"<title>second</title>"_s));
     QVERIFY(!m_browser->hasEngine());
     QVERIFY(view() == nullptr);
 
     m_browser->createEngine();
     QTRY_VERIFY_WITH_TIMEOUT(texts(titles).contains(u"second"_s), kLoadTimeoutMs);
-    // Only the last address asked for is loaded, as a second Navigate replaces a first.
+    // Only the last address asked for is loaded, as a second navigate replaces a first.
     QVERIFY(!texts(titles).contains(u"first"_s));
     QVERIFY(!m_browser->isVisible());
 }
 
 void TestWebEngineBrowser::showingStartsTheEngineAtOnce()
 {
-    m_browser->Navigate(writePage(u"shown.htm"_s, u"<title>shown</title>"_s));
+    m_browser->navigate(writePage(u"shown.htm"_s, u"<title>shown</title>"_s));
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
     QVERIFY(!m_browser->hasEngine());
@@ -246,7 +246,7 @@ void TestWebEngineBrowser::hidingAndShowingKeepsThePage()
     QSignalSpy titles(m_browser, &qiravon::IBrowser::TitleChange);
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
-    m_browser->Navigate(writePage(u"keep.htm"_s, u"<title>keep</title><p>page"_s));
+    m_browser->navigate(writePage(u"keep.htm"_s, u"<title>keep</title><p>page"_s));
     m_browser->setVisible(true);
     QTRY_VERIFY_WITH_TIMEOUT(texts(titles).contains(u"keep"_s), kLoadTimeoutMs);
     QCOMPARE(evaluate(u"window.marker = 42"_s).toInt(), 42);

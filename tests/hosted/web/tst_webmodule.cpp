@@ -129,7 +129,7 @@ void TestWebModule::theEngineComesWithTheFirstShownPage()
     browser->setVisible(false);
     QSignalSpy titles(browser, &IBrowser::TitleChange);
     QSignalSpy status(browser, &IBrowser::StatusTextChange);
-    browser->Navigate(page);
+    browser->navigate(page);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
 

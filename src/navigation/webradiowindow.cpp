@@ -1,4 +1,4 @@
-#include "navigation/form3.h"
+#include "navigation/webradiowindow.h"
 
 #include "common/twips.h"
 #include "hosted/hostedfactory.h"
@@ -8,7 +8,7 @@ using namespace Qt::StringLiterals;
 
 namespace qiravon {
 
-Form3::Form3(HostedFactory& hosted)
+WebRadioWindow::WebRadioWindow(HostedFactory& hosted)
     : QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                            Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
 {
@@ -20,17 +20,17 @@ Form3::Form3(HostedFactory& hosted)
     setFixedSize(twipsToPx(4140), twipsToPx(6660));
     m_frame = QSize(twipsToPx(kOuterWidthTwips), twipsToPx(kOuterHeightTwips)) - size();
 
-    web = hosted.createBrowser(this);
-    web->setObjectName(u"web"_s);
-    QWidget* page = web->widget();
+    m_browser = hosted.createBrowser(this);
+    m_browser->setObjectName(u"web"_s);
+    QWidget* page = m_browser->widget();
     page->setObjectName(u"web"_s);
     page->setGeometry(0, 0, twipsToPx(4095), twipsToPx(6615));
-    web->setVisible(true);
+    m_browser->setVisible(true);
 }
 
-Form3::~Form3() = default;
+WebRadioWindow::~WebRadioWindow() = default;
 
-void Form3::showAgain()
+void WebRadioWindow::showAgain()
 {
     // A minimised window would otherwise stay out of sight although the user asked for it.
     if (windowState() & Qt::WindowMinimized)
@@ -40,7 +40,7 @@ void Form3::showAgain()
     activateWindow();
 }
 
-void Form3::moveEvent(QMoveEvent* event)
+void WebRadioWindow::moveEvent(QMoveEvent* event)
 {
     QWidget::moveEvent(event);
     // Window managers on X11 report the frame only after they have framed the window, which
@@ -48,13 +48,13 @@ void Form3::moveEvent(QMoveEvent* event)
     holdOuterSize();
 }
 
-void Form3::showEvent(QShowEvent* event)
+void WebRadioWindow::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     holdOuterSize();
 }
 
-void Form3::holdOuterSize()
+void WebRadioWindow::holdOuterSize()
 {
     if (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen))
         return;

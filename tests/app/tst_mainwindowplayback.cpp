@@ -1,7 +1,7 @@
 // The main window's playback wiring: a double-click or Return plays, the poll runs from
 // creation, and the volume slider follows an injected pointer or the keyboard.
 
-#include "app/form1.h"
+#include "app/mainwindow.h"
 #include "hosted/imediaplayer.h"
 #include "hosted/list/listcontrol.h"
 #include "playback/volumeslider.h"
@@ -39,7 +39,7 @@ struct Fixture : MainWindowFixture
 
 } // namespace
 
-class Form1PlaybackTest : public QObject
+class MainWindowPlaybackTest : public QObject
 {
     Q_OBJECT
 
@@ -47,8 +47,8 @@ private Q_SLOTS:
     void playerStartsAtTheVolumeTheSliderShows()
     {
         Fixture f;
-        QCOMPARE(f.form->vol->text(), u"100"_s);
-        QCOMPARE(f.form->HsrlBtn2->x(), 72);
+        QCOMPARE(f.form->volumeCaption()->text(), u"100"_s);
+        QCOMPARE(f.form->volumeKnob()->x(), 72);
         QCOMPARE(f.player().volume(), 100);
     }
 
@@ -68,7 +68,7 @@ private Q_SLOTS:
         QVERIFY(!f.form->load());
         f.form->show();
         QVERIFY(QTest::qWaitForWindowActive(f.form.get()));
-        QTableView* view = f.form->ListView1->view();
+        QTableView* view = f.form->stationList()->view();
         if (byKeyboard) {
             QCOMPARE(QApplication::focusWidget(), view);
             QTest::keyClick(view, Qt::Key_End);
@@ -83,13 +83,13 @@ private Q_SLOTS:
         }
         QCOMPARE(f.player().URL(), u"http://f/2"_s);
         QCOMPARE(f.form->PlayingIndex(), 1);
-        QCOMPARE(f.form->ListView1->ItemSelected(1), 1);
-        QCOMPARE(f.form->lblText->text(), u"精品 - 精选二 - 第二"_s);
+        QCOMPARE(f.form->stationList()->ItemSelected(1), 1);
+        QCOMPARE(f.form->nowPlaying()->text(), u"精品 - 精选二 - 第二"_s);
 
         // Moving on selects without playing.
         QTest::keyClick(view, Qt::Key_Up);
         QCOMPARE(f.form->PlayingIndex(), 0);
-        QCOMPARE(f.form->ListView1->ItemSelected(1), 0);
+        QCOMPARE(f.form->stationList()->ItemSelected(1), 0);
         QCOMPARE(f.player().URL(), u"http://f/2"_s);
     }
 
@@ -119,31 +119,31 @@ private Q_SLOTS:
         QFETCH(int, volume);
         Fixture f;
         for (const int key : keys)
-            QTest::keyClick(f.form->HsrlBtn2, Qt::Key(key));
+            QTest::keyClick(f.form->volumeKnob(), Qt::Key(key));
         QCOMPARE(f.player().volume(), volume);
-        QCOMPARE(f.form->vol->text(), QString::number(volume));
-        QCOMPARE(f.form->vol->size(), f.form->vol->sizeHint());
-        QVERIFY(!f.form->Timer1->isActive());
+        QCOMPARE(f.form->volumeCaption()->text(), QString::number(volume));
+        QCOMPARE(f.form->volumeCaption()->size(), f.form->volumeCaption()->sizeHint());
+        QVERIFY(!f.form->volumeDragTimer()->isActive());
 
         // The knob and the fill stand where a drag to that volume leaves them, where a
         // whole-pixel drag reaches it.
-        const QRect knob = f.form->HsrlBtn2->geometry();
-        const QRect fill = f.form->HsrlBack4->geometry();
+        const QRect knob = f.form->volumeKnob()->geometry();
+        const QRect fill = f.form->volumeFill()->geometry();
         for (int px = 24; px <= 72; ++px) {
             f.pointAt(px);
             f.form->volumeSlider().step();
             if (f.player().volume() != volume)
                 continue;
-            QCOMPARE(f.form->HsrlBtn2->geometry(), knob);
-            QCOMPARE(f.form->HsrlBack4->geometry(), fill);
-            QCOMPARE(f.form->vol->text(), QString::number(volume));
+            QCOMPARE(f.form->volumeKnob()->geometry(), knob);
+            QCOMPARE(f.form->volumeFill()->geometry(), fill);
+            QCOMPARE(f.form->volumeCaption()->text(), QString::number(volume));
         }
     }
 
     void theKnobIsASliderForAssistiveTechnologies()
     {
         Fixture f;
-        QAccessibleInterface* knob = QAccessible::queryAccessibleInterface(f.form->HsrlBtn2);
+        QAccessibleInterface* knob = QAccessible::queryAccessibleInterface(f.form->volumeKnob());
         QVERIFY(knob);
         QCOMPARE(knob->role(), QAccessible::Slider);
         QCOMPARE(knob->text(QAccessible::Name), u"音量"_s);
@@ -153,73 +153,73 @@ private Q_SLOTS:
         QCOMPARE(value->minimumValue().toInt(), 0);
         QCOMPARE(value->maximumValue().toInt(), 100);
 
-        QTest::keyClick(f.form->HsrlBtn2, Qt::Key_PageDown);
+        QTest::keyClick(f.form->volumeKnob(), Qt::Key_PageDown);
         QCOMPARE(value->currentValue().toInt(), 80);
         value->setCurrentValue(25);
         QCOMPARE(f.player().volume(), 25);
-        QCOMPARE(f.form->vol->text(), u"25"_s);
-        QCOMPARE(f.form->HsrlBtn2->x(), 36);
+        QCOMPARE(f.form->volumeCaption()->text(), u"25"_s);
+        QCOMPARE(f.form->volumeKnob()->x(), 36);
     }
 
     void statusPollRunsFromCreation()
     {
         Fixture f;
-        QCOMPARE(f.form->lblStatus->text(), u"正在播放:128K/s"_s);
-        QTRY_COMPARE(f.form->lblStatus->text(), u"准备就绪!"_s);
+        QCOMPARE(f.form->statusLine()->text(), u"正在播放:128K/s"_s);
+        QTRY_COMPARE(f.form->statusLine()->text(), u"准备就绪!"_s);
         f.hosted.player->setStatus(u"正在缓冲 40%"_s);
-        QTRY_COMPARE(f.form->lblStatus->text(), u"正在缓冲 40%"_s);
+        QTRY_COMPARE(f.form->statusLine()->text(), u"正在缓冲 40%"_s);
     }
 
     void theWindowsBrowserFeedsBothLines()
     {
         Fixture f;
-        f.form->Timer2->stop();
-        Q_EMIT f.form->web->StatusTextChange(u"正在打开网页"_s);
-        Q_EMIT f.form->web->TitleChange(u"电台首页"_s);
-        QCOMPARE(f.form->lblStatus->text(), u"正在打开网页"_s);
-        QCOMPARE(f.form->lblText->text(), u"电台首页"_s);
+        f.form->statusPoll()->stop();
+        Q_EMIT f.form->browser()->StatusTextChange(u"正在打开网页"_s);
+        Q_EMIT f.form->browser()->TitleChange(u"电台首页"_s);
+        QCOMPARE(f.form->statusLine()->text(), u"正在打开网页"_s);
+        QCOMPARE(f.form->nowPlaying()->text(), u"电台首页"_s);
     }
 
     void draggingTheKnobFollowsThePointerUntilRelease()
     {
         Fixture f;
         f.form->move(317, 40);
-        Form1& form = *f.form;
-        QVERIFY(!form.Timer1->isActive());
+        MainWindow& form = *f.form;
+        QVERIFY(!form.volumeDragTimer()->isActive());
 
         f.pointAt(24 + 12);
-        QTest::mousePress(form.HsrlBtn2, Qt::RightButton, Qt::ShiftModifier, QPoint(5, 5));
-        QVERIFY(form.Timer1->isActive());
+        QTest::mousePress(form.volumeKnob(), Qt::RightButton, Qt::ShiftModifier, QPoint(5, 5));
+        QVERIFY(form.volumeDragTimer()->isActive());
         QTRY_COMPARE(f.player().volume(), 25);
-        QCOMPARE(form.HsrlBtn2->x(), 36);
-        QCOMPARE(form.HsrlBack4->x(), 24);
-        QCOMPARE(form.HsrlBack4->width(), 12);
-        QCOMPARE(form.vol->text(), u"25"_s);
-        QCOMPARE(form.vol->size(), form.vol->sizeHint());
+        QCOMPARE(form.volumeKnob()->x(), 36);
+        QCOMPARE(form.volumeFill()->x(), 24);
+        QCOMPARE(form.volumeFill()->width(), 12);
+        QCOMPARE(form.volumeCaption()->text(), u"25"_s);
+        QCOMPARE(form.volumeCaption()->size(), form.volumeCaption()->sizeHint());
 
         f.pointAt(-400);
         QTRY_COMPARE(f.player().volume(), 0);
-        QCOMPARE(form.HsrlBtn2->x(), 24);
-        QCOMPARE(form.HsrlBack4->width(), 4);
-        QCOMPARE(form.vol->text(), u"0"_s);
+        QCOMPARE(form.volumeKnob()->x(), 24);
+        QCOMPARE(form.volumeFill()->width(), 4);
+        QCOMPARE(form.volumeCaption()->text(), u"0"_s);
 
         // The pointer that gave 25 above gives 75 once the window has moved 24 pixels left:
         // positions are measured from where the window is now.
         f.pointer = QPoint(317 + 36, 0);
         form.move(317 - 24, 40);
         QTRY_COMPARE(f.player().volume(), 75);
-        QCOMPARE(form.HsrlBtn2->x(), 60);
-        QCOMPARE(form.HsrlBack4->width(), 36);
+        QCOMPARE(form.volumeKnob()->x(), 60);
+        QCOMPARE(form.volumeFill()->width(), 36);
 
         // The release comes to the knob wherever the pointer has gone.
-        QTest::mouseRelease(form.HsrlBtn2, Qt::RightButton, {}, QPoint(-300, 900));
-        QVERIFY(!form.Timer1->isActive());
+        QTest::mouseRelease(form.volumeKnob(), Qt::RightButton, {}, QPoint(-300, 900));
+        QVERIFY(!form.volumeDragTimer()->isActive());
         // Only the drag timer's ticks move the knob, and it stays stopped.
         f.pointAt(24 + 36);
         QVERIFY(handlePostedEvents());
-        QVERIFY(!form.Timer1->isActive());
+        QVERIFY(!form.volumeDragTimer()->isActive());
         QCOMPARE(f.player().volume(), 75);
-        QCOMPARE(form.vol->text(), u"75"_s);
+        QCOMPARE(form.volumeCaption()->text(), u"75"_s);
     }
 
     void aDragWhoseReleaseWentElsewhereEnds_data()
@@ -234,11 +234,11 @@ private Q_SLOTS:
     {
         QFETCH(bool, popup);
         Fixture f;
-        Form1& form = *f.form;
+        MainWindow& form = *f.form;
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         f.pointAt(24 + 12);
-        QTest::mousePress(form.HsrlBtn2, Qt::LeftButton, {}, QPoint(5, 5));
+        QTest::mousePress(form.volumeKnob(), Qt::LeftButton, {}, QPoint(5, 5));
         QTRY_COMPARE(f.player().volume(), 25);
 
         QMenu menu;
@@ -249,15 +249,15 @@ private Q_SLOTS:
         } else {
             f.buttons = Qt::NoButton;
         }
-        QTRY_VERIFY(!form.Timer1->isActive());
+        QTRY_VERIFY(!form.volumeDragTimer()->isActive());
         // The knob no longer follows the bare pointer.
         f.pointAt(24 + 36);
         QVERIFY(handlePostedEvents());
-        QVERIFY(!form.Timer1->isActive());
+        QVERIFY(!form.volumeDragTimer()->isActive());
         QCOMPARE(f.player().volume(), 25);
-        QCOMPARE(form.HsrlBtn2->x(), 36);
+        QCOMPARE(form.volumeKnob()->x(), 36);
     }
 };
 
-QTEST_MAIN(Form1PlaybackTest)
-#include "tst_form1playback.moc"
+QTEST_MAIN(MainWindowPlaybackTest)
+#include "tst_mainwindowplayback.moc"

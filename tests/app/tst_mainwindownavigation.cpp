@@ -1,9 +1,9 @@
 // The main window's navigation wiring: its links, toggle and web radio window reach the
 // category actions, and a failing catalogue file at run time leaves the program running.
 
-#include "app/form1.h"
-#include "app/form2.h"
+#include "app/mainwindow.h"
 #include "app/trayhandlers.h"
+#include "app/traymenuwindow.h"
 #include "catalogue/stationrecord.h"
 #include "navigation/navfixture.h"
 #include "support/fakehosted.h"
@@ -18,67 +18,68 @@ using namespace qiravon::test;
 
 namespace {
 
-struct MainWindow
+struct NavWindow
 {
     QTemporaryDir dir;
     FakeHosted hosted;
     FakeReporter reporter;
-    std::unique_ptr<Form1> form;
+    std::unique_ptr<MainWindow> form;
 
-    MainWindow()
+    NavWindow()
     {
         writeNavCatalogue(dir.path() + u'/');
-        form = std::make_unique<Form1>(hosted, reporter, dir.path() + u'/');
+        form = std::make_unique<MainWindow>(hosted, reporter, dir.path() + u'/');
     }
     QStringList categories() const
     {
         QStringList out;
-        for (int row = 0; row < form->ListView1->ItemCount(); ++row)
-            out << form->ListView1->ItemText(row, columnIndex(StationColumn::Category));
+        for (int row = 0; row < form->stationList()->ItemCount(); ++row)
+            out << form->stationList()->ItemText(row, columnIndex(StationColumn::Category));
         return out;
     }
 };
 
 } // namespace
 
-class Form1NavigationTest : public QObject
+class MainWindowNavigationTest : public QObject
 {
     Q_OBJECT
 
 private Q_SLOTS:
     void linksOfTheWindowRunTheirActions()
     {
-        MainWindow w;
-        Form1& form = *w.form;
+        NavWindow w;
+        MainWindow& form = *w.form;
         QVERIFY(!form.load());
         QCOMPARE(w.categories(), (QStringList{u"精品"_s, u"精品"_s}));
 
-        QLabel* text = form.LinkLabel2->lbllink();
+        QLabel* text = form.netStationsLink()->lbllink();
         QTest::mouseClick(text, Qt::LeftButton, {}, text->rect().center());
         QCOMPARE(w.categories(), QStringList{u"网络电台"_s});
 
-        Q_EMIT form.Link[regions::kPlayerInMainWindow]->Click();
-        QVERIFY(form.web->isVisible());
-        QVERIFY(!form.Timer2->isActive());
-        QTest::mouseClick(form.Image2, Qt::LeftButton, {}, form.Image2->rect().center());
-        QVERIFY(!form.ListView1->isHidden());
-        QCOMPARE(form.Label2->text(), u"电台列表"_s);
+        Q_EMIT form.regionLinks()[regions::kPlayerInMainWindow]->clicked();
+        QVERIFY(form.browser()->isVisible());
+        QVERIFY(!form.statusPoll()->isActive());
+        QTest::mouseClick(form.toggleFace(), Qt::LeftButton, {},
+                          form.toggleFace()->rect().center());
+        QVERIFY(!form.stationList()->isHidden());
+        QCOMPARE(form.toggleCaption()->text(), u"电台列表"_s);
 
-        Q_EMIT form.Link[regions::kPlayerInOwnWindow]->Click();
-        QPointer<Form3> form3 = form.form3();
-        QVERIFY(form3);
-        form.closeForm3();
-        QTRY_VERIFY(!form3);
+        Q_EMIT form.regionLinks()[regions::kPlayerInOwnWindow]->clicked();
+        QPointer<WebRadioWindow> webRadioWindow = form.webRadioWindow();
+        QVERIFY(webRadioWindow);
+        form.closeWebRadioWindow();
+        QTRY_VERIFY(!webRadioWindow);
     }
 
     void rowStartsAreCoveredByTheFixedRegionLinks()
     {
-        MainWindow w;
-        Form1& form = *w.form;
+        NavWindow w;
+        MainWindow& form = *w.form;
         QVERIFY(!form.load());
         for (const auto& [start, cover] :
-             {std::pair{form.Link[0], form.LinkLabel4},
-              std::pair{form.Link[regions::kSecondRowStart], form.LinkLabel5}}) {
+             {std::pair{form.regionLinks()[0], form.rowOneStartLink()},
+              std::pair{form.regionLinks()[regions::kSecondRowStart], form.rowTwoStartLink()}}) {
             QCOMPARE(start->geometry(), cover->geometry());
             QWidget* hit = form.childAt(start->geometry().center());
             QVERIFY(hit == cover || hit->parentWidget() == cover);
@@ -89,14 +90,16 @@ private Q_SLOTS:
     {
         FakeHosted hosted;
         FakeReporter reporter;
-        Form1 form(hosted, reporter, shippedDataDir());
+        MainWindow form(hosted, reporter, shippedDataDir());
         QVERIFY(!form.load());
-        QList<LinkLabel*> links{form.Links,      form.LinkLabel1, form.LinkLabel2, form.LinkLabel3,
-                                form.LinkLabel4, form.LinkLabel5, form.LinkMain,   form.LinkBlog};
+        QList<LinkLabel*> links{form.featuredLink(),    form.allStationsLink(),
+                                form.netStationsLink(), form.foreignStationsLink(),
+                                form.rowOneStartLink(), form.rowTwoStartLink(),
+                                form.homePageLink(),    form.blogLink()};
         // The row starts lie under LinkLabel4 and LinkLabel5 on purpose.
-        for (std::size_t i = 0; i < form.Link.size(); ++i) {
+        for (std::size_t i = 0; i < form.regionLinks().size(); ++i) {
             if (i != 0 && i != regions::kSecondRowStart)
-                links << form.Link[i];
+                links << form.regionLinks()[i];
         }
         for (const LinkLabel* link : links) {
             const QString name = link->objectName();
@@ -110,7 +113,7 @@ private Q_SLOTS:
                     qPrintable(u"%1 at %2,%3 reaches %4"_s.arg(name).arg(at.x()).arg(at.y()).arg(
                         hit ? hit->objectName() : u"nothing"_s)));
             }
-            QVERIFY2(!link->geometry().intersects(form.ListView1->geometry()),
+            QVERIFY2(!link->geometry().intersects(form.stationList()->geometry()),
                      qPrintable(name + u" reaches under the list"_s));
             for (const LinkLabel* other : links) {
                 QVERIFY2(other == link || !link->geometry().intersects(other->geometry()),
@@ -121,50 +124,50 @@ private Q_SLOTS:
 
     void aFileMissingAtRunTimeLeavesThePlayerPlaying()
     {
-        MainWindow w;
-        Form1& form = *w.form;
+        NavWindow w;
+        MainWindow& form = *w.form;
         QVERIFY(!form.load());
         // A station plays, started as the user starts one.
-        Q_EMIT form.ListView1->ItemDblClick(1);
+        Q_EMIT form.stationList()->ItemDblClick(1);
         QCOMPARE(w.hosted.player->urls, QStringList{u"http://f/2"_s});
-        const QString nowPlaying = form.lblText->text();
+        const QString nowPlaying = form.nowPlaying()->text();
         QCOMPARE(nowPlaying, u"精品 - 精选二 - 第二"_s);
         QVERIFY(QFile::remove(w.dir.path() + u"/NetRadio.cdb"_s));
 
-        Q_EMIT form.LinkLabel2->Click();
+        Q_EMIT form.netStationsLink()->clicked();
         QCOMPARE(w.reporter.reports.size(), 1);
         QCOMPARE(w.reporter.reports.first().number, 53);
-        QCOMPARE(form.ListView1->ItemCount(), 0);
+        QCOMPARE(form.stationList()->ItemCount(), 0);
 
         // Nothing stopped or replaced the stream, the now-playing line still names it, and
         // the status line still follows the player.
         QCOMPARE(w.hosted.player->urls, QStringList{u"http://f/2"_s});
-        QCOMPARE(form.lblText->text(), nowPlaying);
-        QVERIFY(form.Timer2->isActive());
+        QCOMPARE(form.nowPlaying()->text(), nowPlaying);
+        QVERIFY(form.statusPoll()->isActive());
         w.hosted.player->setStatus(u"正在播放 - 128K/s"_s);
-        QTRY_COMPARE(form.lblStatus->text(), u"正在播放 - 128K/s"_s);
+        QTRY_COMPARE(form.statusLine()->text(), u"正在播放 - 128K/s"_s);
     }
 
     void quittingStopsAnAllStationsCopy()
     {
-        MainWindow w;
-        Form1& form = *w.form;
+        NavWindow w;
+        MainWindow& form = *w.form;
         QVERIFY(!form.load());
         for (int i = 0; i < 200; ++i)
-            form.addlist2(u"批量"_s, u"台%1"_s.arg(i), {}, {});
+            form.addMasterStation(u"批量"_s, u"台%1"_s.arg(i), {}, {});
         // The copy breathes after a fixed number of rows, whatever the machine's speed.
         form.tables().setCopyClock([now = qint64(0)]() mutable { return ++now; });
 
         int rowsAtQuit = -1;
         QTimer::singleShot(0, &form, [&] {
-            rowsAtQuit = form.ListView1->ItemCount();
+            rowsAtQuit = form.stationList()->ItemCount();
             form.trayHandlers().shutdown(); // "退出" in the tray menu
         });
-        Q_EMIT form.LinkLabel1->Click();
+        Q_EMIT form.allStationsLink()->clicked();
         QVERIFY2(rowsAtQuit > 0, "the program was not ended during the copy");
-        QCOMPARE(form.ListView1->ItemCount(), rowsAtQuit);
+        QCOMPARE(form.stationList()->ItemCount(), rowsAtQuit);
     }
 };
 
-QTEST_MAIN(Form1NavigationTest)
-#include "tst_form1navigation.moc"
+QTEST_MAIN(MainWindowNavigationTest)
+#include "tst_mainwindownavigation.moc"

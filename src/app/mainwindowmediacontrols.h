@@ -6,17 +6,17 @@
 
 namespace qiravon {
 
-class Form1;
+class MainWindow;
 struct StationRecord;
 
 //! The desktop's media controls acting on the main window as its user would: play, stop
 //! and the next or previous station go through the station list's own row activation, the
 //! volume through the slider, raise and quit through the tray's handlers.
-class Form1MediaControls final : public MediaControls
+class MainWindowMediaControls final : public MediaControls
 {
     Q_OBJECT
 public:
-    explicit Form1MediaControls(Form1& form1, QObject* parent = nullptr);
+    explicit MainWindowMediaControls(MainWindow& mainWindow, QObject* parent = nullptr);
 
     void raise() override;
     void quit() override;
@@ -42,7 +42,7 @@ private:
     [[nodiscard]] std::optional<int> neighbour(int step) const;
     [[nodiscard]] bool markedRowIsListed() const;
 
-    Form1& m_form1;
+    MainWindow& m_mainWindow;
     NowPlaying m_now;
 };
 

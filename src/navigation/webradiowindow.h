@@ -10,7 +10,7 @@ class IBrowser;
 
 //! The small window that plays one regional station through its web player. It has no owner,
 //! is not modal, and deletes itself when the user closes it.
-class Form3 : public QWidget
+class WebRadioWindow : public QWidget
 {
     Q_OBJECT
 public:
@@ -18,13 +18,14 @@ public:
     static constexpr int kOuterWidthTwips = 4260;
     static constexpr int kOuterHeightTwips = 7170;
 
-    explicit Form3(HostedFactory& hosted);
-    ~Form3() override;
+    explicit WebRadioWindow(HostedFactory& hosted);
+    ~WebRadioWindow() override;
 
     //! Shows the window, or brings it back to the front when it is already shown.
     void showAgain();
 
-    IBrowser* web = nullptr;
+    //! The web player; named "web" as its objectName, as in the window design.
+    [[nodiscard]] IBrowser* browser() const { return m_browser; }
 
 protected:
     void moveEvent(QMoveEvent* event) override;
@@ -32,6 +33,8 @@ protected:
 
 private:
     void holdOuterSize();
+
+    IBrowser* m_browser = nullptr;
 
     //! The frame the client size was last fitted to; the design's, until the real one is known.
     QSize m_frame;

@@ -47,7 +47,7 @@ private:
 
 } // namespace
 
-class Form3WebTest : public QObject
+class WebRadioWindowWebTest : public QObject
 {
     Q_OBJECT
 
@@ -64,20 +64,20 @@ private Q_SLOTS:
         CategoryActions actions(f.controls(), *f.tables, m_web, f.reporter, nullptr,
                                 {weblinks::kRegionalPlayerMain, page});
         actions.regionClicked(regions::kPlayerInOwnWindow);
-        Form3* form3 = actions.form3();
-        QVERIFY(form3);
-        QSignalSpy titles(form3->web, &IBrowser::TitleChange);
-        QVERIFY(QTest::qWaitForWindowExposed(form3));
-        const WId id = form3->winId();
+        WebRadioWindow* webRadioWindow = actions.webRadioWindow();
+        QVERIFY(webRadioWindow);
+        QSignalSpy titles(webRadioWindow->browser(), &IBrowser::TitleChange);
+        QVERIFY(QTest::qWaitForWindowExposed(webRadioWindow));
+        const WId id = webRadioWindow->winId();
         QTRY_VERIFY_WITH_TIMEOUT(titles.contains(QVariantList{u"本地电台"_s}), kLoadTimeoutMs);
         // The page came into a window that was already shown; it must not have been re-created.
-        QCOMPARE(form3->winId(), id);
-        QCOMPARE(form3->windowHandle()->surfaceType(), QSurface::RasterSurface);
-        QTRY_COMPARE(form3->frameGeometry().size(), QSize(284, 478));
-        QCOMPARE(form3->web->widget()->geometry(), QRect(0, 0, 273, 441));
+        QCOMPARE(webRadioWindow->winId(), id);
+        QCOMPARE(webRadioWindow->windowHandle()->surfaceType(), QSurface::RasterSurface);
+        QTRY_COMPARE(webRadioWindow->frameGeometry().size(), QSize(284, 478));
+        QCOMPARE(webRadioWindow->browser()->widget()->geometry(), QRect(0, 0, 273, 441));
         if (const QString shots = qEnvironmentVariable("QIRAVON_SHOT_DIR"); !shots.isEmpty())
-            form3->grab().save(shots + u"/form3.png"_s);
-        form3->close();
+            webRadioWindow->grab().save(shots + u"/webRadioWindow.png"_s);
+        webRadioWindow->close();
     }
 
     void aPageThatAsksToStayDoesNotKeepTheWindowOpen()
@@ -97,20 +97,21 @@ addEventListener("click", function () { document.title = "clicked"; });
         CategoryActions actions(f.controls(), *f.tables, m_web, f.reporter, nullptr,
                                 {weblinks::kRegionalPlayerMain, page});
         actions.regionClicked(regions::kPlayerInOwnWindow);
-        QPointer<Form3> form3 = actions.form3();
-        QVERIFY(form3);
-        QSignalSpy titles(form3->web, &IBrowser::TitleChange);
-        QVERIFY(QTest::qWaitForWindowExposed(form3));
+        QPointer<WebRadioWindow> webRadioWindow = actions.webRadioWindow();
+        QVERIFY(webRadioWindow);
+        QSignalSpy titles(webRadioWindow->browser(), &IBrowser::TitleChange);
+        QVERIFY(QTest::qWaitForWindowExposed(webRadioWindow));
         QTRY_VERIFY_WITH_TIMEOUT(titles.contains(QVariantList{u"ready"_s}), kLoadTimeoutMs);
         QTRY_VERIFY_WITH_TIMEOUT(
             [&] {
-                QTest::mouseClick(form3->windowHandle(), Qt::LeftButton, {}, QPoint(130, 200));
+                QTest::mouseClick(webRadioWindow->windowHandle(), Qt::LeftButton, {},
+                                  QPoint(130, 200));
                 return titles.contains(QVariantList{u"clicked"_s});
             }(),
             kLoadTimeoutMs);
 
-        form3->close();
-        QTRY_VERIFY(form3.isNull());
+        webRadioWindow->close();
+        QTRY_VERIFY(webRadioWindow.isNull());
         QVERIFY(!QApplication::activeModalWidget());
     }
 
@@ -122,9 +123,9 @@ int main(int argc, char* argv[])
 {
     prepareWebEngineEnvironment();
     QApplication app(argc, argv);
-    Form3WebTest test;
+    WebRadioWindowWebTest test;
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&test, argc, argv);
 }
 
-#include "tst_form3web.moc"
+#include "tst_webradiowindowweb.moc"

@@ -1,9 +1,9 @@
-#include "app/form1.h"
+#include "app/mainwindow.h"
 
 #include "app/focuschain.h"
-#include "app/form2.h"
 #include "app/roundedregion.h"
 #include "app/trayhandlers.h"
+#include "app/traymenuwindow.h"
 #include "app/windowchrome.h"
 #include "catalogue/stationrecord.h"
 #include "common/twips.h"
@@ -13,7 +13,7 @@
 #include "hosted/list/listcontrol.h"
 #include "navigation/categoryactions.h"
 #include "navigation/categorybar.h"
-#include "navigation/form3.h"
+#include "navigation/webradiowindow.h"
 #include "playback/stationplayback.h"
 #include "playback/volumeslider.h"
 #include "resources/resources.h"
@@ -41,170 +41,170 @@ constexpr int kCornerHeight = 21;
 
 } // namespace
 
-Form1::Form1(HostedFactory& hosted, IErrorReporter& reporter, const QString& dataDir,
-             QWidget* parent)
+MainWindow::MainWindow(HostedFactory& hosted, IErrorReporter& reporter, const QString& dataDir,
+                       QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), m_hosted(hosted), m_reporter(reporter)
 {
     setObjectName(u"Form1"_s);
     setWindowTitle(u"Qiravon"_s);
     // The icon in every size takes as long to decode as the rest of the window's artwork; the
     // window manager can have it a frame later.
-    connect(this, &Form1::firstPainted, this, [this] { setWindowIcon(resources::appIcon()); });
+    connect(this, &MainWindow::firstPainted, this, [this] { setWindowIcon(resources::appIcon()); });
     setFixedSize(twipsToPx(11130), twipsToPx(6585));
     createControls();
     // After the controls: the skin is the picture that takes longest to decode.
     m_skin = resources::pixmap(resources::WindowSkin);
     m_catalogue = std::make_unique<StationCatalogue>(dataDir);
-    m_tables = std::make_unique<StationTables>(*ListView1, *m_catalogue);
+    m_tables = std::make_unique<StationTables>(*m_stationList, *m_catalogue);
     wireNavigation();
     wirePlayback();
     wireChrome();
     // The status poll runs from creation, as the window design has it.
-    Timer2->start();
+    m_statusPoll->start();
 
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
 }
 
-Form1::~Form1() = default;
+MainWindow::~MainWindow() = default;
 
-std::optional<RuntimeError> Form1::load()
+std::optional<RuntimeError> MainWindow::load()
 {
     AddListViewColumn();
-    ListView1->SetBaseColor(bgr(240, 240, 240));
-    ListView1->SetAccentColor(bgr(142, 217, 253));
-    ListView1->SetCustomDrawHandler(this);
-    ListView1->SetCustomDrawEnabled(true);
-    ListView1->SetSearchColumn(columnIndex(StationColumn::Name));
+    m_stationList->SetBaseColor(bgr(240, 240, 240));
+    m_stationList->SetAccentColor(bgr(142, 217, 253));
+    m_stationList->SetCustomDrawHandler(this);
+    m_stationList->SetCustomDrawEnabled(true);
+    m_stationList->SetSearchColumn(columnIndex(StationColumn::Name));
     if (auto error = BuildCategoryBar(categoryBarLinks(), m_tables->dataPath(u"map.cdb"_s)))
         return error;
     if (auto error = m_tables->LoadMasterCatalogue())
         return error;
     if (auto error = m_navigation->showFeatured())
         return error;
-    web->Navigate(m_tables->dataPath(u"index.htm"_s));
-    ListView1->setFocus();
+    m_browser->navigate(m_tables->dataPath(u"index.htm"_s));
+    m_stationList->setFocus();
     return std::nullopt;
 }
 
-void Form1::activate()
+void MainWindow::activate()
 {
     ApplyRoundedRegion(this, kCornerWidth, kCornerHeight);
-    ST1->setIntray(true);
+    m_tray->setIntray(true);
 }
 
-void Form1::AddListViewColumn()
+void MainWindow::AddListViewColumn()
 {
     m_tables->AddListViewColumn();
 }
 
-void Form1::addlist(const QString& category, const QString& name, const QString& description,
-                    const QString& streamAddress)
+void MainWindow::addVisibleStation(const QString& category, const QString& name,
+                                   const QString& description, const QString& streamAddress)
 {
-    m_tables->addlist(category, name, description, streamAddress);
+    m_tables->addVisibleStation(category, name, description, streamAddress);
 }
 
-void Form1::addlist2(const QString& category, const QString& name, const QString& description,
-                     const QString& streamAddress)
+void MainWindow::addMasterStation(const QString& category, const QString& name,
+                                  const QString& description, const QString& streamAddress)
 {
-    m_tables->addlist2(category, name, description, streamAddress);
+    m_tables->addMasterStation(category, name, description, streamAddress);
 }
 
-bool Form1::CustomDraw(int row, int column, BgrColor& backColor, BgrColor& foreColor)
+bool MainWindow::CustomDraw(int row, int column, BgrColor& backColor, BgrColor& foreColor)
 {
     // Whichever list asks, the colours and numbers are those of the visible list.
-    return paintStationCell(*ListView1, row, column, backColor, foreColor);
+    return paintStationCell(*m_stationList, row, column, backColor, foreColor);
 }
 
-Form3* Form1::form3() const
+WebRadioWindow* MainWindow::webRadioWindow() const
 {
-    return m_navigation->form3();
+    return m_navigation->webRadioWindow();
 }
 
-void Form1::closeForm3()
+void MainWindow::closeWebRadioWindow()
 {
-    m_navigation->closeForm3();
+    m_navigation->closeWebRadioWindow();
 }
 
-int Form1::PlayingIndex() const
+int MainWindow::PlayingIndex() const
 {
     return m_playback->PlayingIndex();
 }
 
-Form2* Form1::form2() const
+TrayMenuWindow* MainWindow::trayMenuWindow() const
 {
-    return m_trayHandlers->form2();
+    return m_trayHandlers->trayMenuWindow();
 }
 
-CategoryBarLinks Form1::categoryBarLinks() const
+CategoryBarLinks MainWindow::categoryBarLinks() const
 {
     CategoryBarLinks links;
-    links.regions = Link;
-    links.featured = Links;
-    links.allStations = LinkLabel1;
-    links.netStations = LinkLabel2;
-    links.foreignStations = LinkLabel3;
-    links.rowOneStart = LinkLabel4;
-    links.rowTwoStart = LinkLabel5;
-    links.homePage = LinkMain;
-    links.blog = LinkBlog;
+    links.regions = m_regionLinks;
+    links.featured = m_featuredLink;
+    links.allStations = m_allStationsLink;
+    links.netStations = m_netStationsLink;
+    links.foreignStations = m_foreignStationsLink;
+    links.rowOneStart = m_rowOneStartLink;
+    links.rowTwoStart = m_rowTwoStartLink;
+    links.homePage = m_homePageLink;
+    links.blog = m_blogLink;
     return links;
 }
 
-void Form1::wireNavigation()
+void MainWindow::wireNavigation()
 {
     NavigationControls controls;
     controls.links = categoryBarLinks();
-    controls.stationList = ListView1;
-    controls.browser = web;
-    controls.statusPoll = Timer2;
-    controls.toggleCaption = Label2;
-    controls.toggleFace = Image2;
-    controls.toggleNormal = btnnor;
-    controls.togglePressed = BtnDown;
+    controls.stationList = m_stationList;
+    controls.browser = m_browser;
+    controls.statusPoll = m_statusPoll;
+    controls.toggleCaption = m_toggleCaption;
+    controls.toggleFace = m_toggleFace;
+    controls.toggleNormal = m_toggleNormal;
+    controls.togglePressed = m_togglePressed;
     m_navigation = new CategoryActions(controls, *m_tables, m_hosted, m_reporter, this);
 }
 
-void Form1::wirePlayback()
+void MainWindow::wirePlayback()
 {
     StationPlaybackControls playback;
-    playback.list = ListView1;
+    playback.list = m_stationList;
     playback.stations = m_tables.get();
-    playback.nowPlaying = lblText;
-    playback.status = lblStatus;
-    playback.statusPoll = Timer2;
-    playback.browser = web;
-    m_playback = new StationPlayback(playback, *wmp, this);
+    playback.nowPlaying = m_nowPlaying;
+    playback.status = m_statusLine;
+    playback.statusPoll = m_statusPoll;
+    playback.browser = m_browser;
+    m_playback = new StationPlayback(playback, *m_mediaPlayer, this);
 
     VolumeSliderControls slider;
-    slider.knob = HsrlBtn2;
-    slider.fill = HsrlBack4;
-    slider.caption = vol;
-    slider.dragTimer = Timer1;
+    slider.knob = m_volumeKnob;
+    slider.fill = m_volumeFill;
+    slider.caption = m_volumeCaption;
+    slider.dragTimer = m_volumeDragTimer;
     slider.window = this;
-    m_volumeSlider = new VolumeSlider(slider, *wmp, this);
+    m_volumeSlider = new VolumeSlider(slider, *m_mediaPlayer, this);
 }
 
-void Form1::wireChrome()
+void MainWindow::wireChrome()
 {
     ChromeControls controls;
     controls.window = this;
-    controls.title = Label1;
-    controls.closeButton = Btn_End;
-    controls.minimiseButton = btn_Mini;
-    controls.closeNormal = ends;
-    controls.closeHover = endpoint;
-    controls.closePressed = endDown;
-    controls.minimiseNormal = mini;
-    controls.minimiseHover = miniPoint;
-    controls.minimisePressed = miniDown;
-    controls.tray = ST1;
+    controls.title = m_title;
+    controls.closeButton = m_closeButton;
+    controls.minimiseButton = m_minimiseButton;
+    controls.closeNormal = m_closeNormal;
+    controls.closeHover = m_closeHover;
+    controls.closePressed = m_closePressed;
+    controls.minimiseNormal = m_minimiseNormal;
+    controls.minimiseHover = m_minimiseHover;
+    controls.minimisePressed = m_minimisePressed;
+    controls.tray = m_tray;
     m_chrome = new WindowChrome(controls, this);
     m_trayHandlers = new TrayHandlers(
-        this, ST1, [this] { closeForm3(); }, this);
+        this, m_tray, [this] { closeWebRadioWindow(); }, this);
 }
 
-bool Form1::event(QEvent* event)
+bool MainWindow::event(QEvent* event)
 {
     const bool handled = QWidget::event(event);
     // Activation is the window system's to give; a desktop without a window manager never
@@ -216,7 +216,7 @@ bool Form1::event(QEvent* event)
     return handled;
 }
 
-bool Form1::focusNextPrevChild(bool next)
+bool MainWindow::focusNextPrevChild(bool next)
 {
     QWidget* target = nextInReadingOrder(this, focusWidget(), next);
     if (!target)
@@ -225,7 +225,7 @@ bool Form1::focusNextPrevChild(bool next)
     return true;
 }
 
-void Form1::closeEvent(QCloseEvent* event)
+void MainWindow::closeEvent(QCloseEvent* event)
 {
     // An all-stations copy running further down the stack would otherwise go on copying,
     // and keep the program from ending, after the window is gone.
@@ -233,14 +233,14 @@ void Form1::closeEvent(QCloseEvent* event)
     QWidget::closeEvent(event);
 }
 
-void Form1::paintEvent(QPaintEvent* /*event*/)
+void MainWindow::paintEvent(QPaintEvent* /*event*/)
 {
     QPainter painter(this);
     painter.drawPixmap(QPoint(0, 0), m_skin);
     if (!m_painted) {
         m_painted = true;
         // Queued, so the first frame reaches the screen before slow parts start.
-        QTimer::singleShot(0, this, &Form1::firstPainted);
+        QTimer::singleShot(0, this, &MainWindow::firstPainted);
     }
 }
 

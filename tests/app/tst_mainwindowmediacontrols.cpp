@@ -1,8 +1,8 @@
 // The desktop's media controls acting on a real main window with fake hosted parts: they play,
 // stop and step through the list as its user would, and tell when what they show changes.
 
-#include "app/form1.h"
-#include "app/form1mediacontrols.h"
+#include "app/mainwindow.h"
+#include "app/mainwindowmediacontrols.h"
 #include "common/twips.h"
 #include "hosted/list/listcontrol.h"
 #include "navigation/categoryactions.h"
@@ -32,7 +32,7 @@ CatalogueLines mediaCatalogue()
 
 struct Fixture : MainWindowFixture
 {
-    std::unique_ptr<Form1MediaControls> controls;
+    std::unique_ptr<MainWindowMediaControls> controls;
 
     Fixture() : MainWindowFixture(mediaCatalogue())
     {
@@ -40,7 +40,7 @@ struct Fixture : MainWindowFixture
             qFatal("the test catalogue did not load");
         // The rows reach the view on the next event-loop pass, long before a user acts.
         QCoreApplication::processEvents();
-        controls = std::make_unique<Form1MediaControls>(*form);
+        controls = std::make_unique<MainWindowMediaControls>(*form);
     }
 
     [[nodiscard]] QString lastUrl() const { return player().urls.value(player().urls.size() - 1); }
@@ -48,7 +48,7 @@ struct Fixture : MainWindowFixture
 
 } // namespace
 
-class Form1MediaControlsTest : public QObject
+class MainWindowMediaControlsTest : public QObject
 {
     Q_OBJECT
 
@@ -82,8 +82,8 @@ private Q_SLOTS:
         // As a double-click: the row is marked, plays, and names itself.
         QCOMPARE(f.lastUrl(), u"http://f/%1"_s.arg(expected));
         QCOMPARE(f.form->PlayingIndex(), expected);
-        QCOMPARE(f.form->ListView1->ItemSelected(expected), 1);
-        QVERIFY(f.form->lblText->text().contains(f.controls->nowPlaying().station));
+        QCOMPARE(f.form->stationList()->ItemSelected(expected), 1);
+        QVERIFY(f.form->nowPlaying()->text().contains(f.controls->nowPlaying().station));
     }
 
     void stopEmptiesThePlayerAndPlayStartsTheMarkedRowAgain()
@@ -103,7 +103,7 @@ private Q_SLOTS:
         f.form->playback().activateRow(1);
         f.controls->stop();
         f.form->navigation().netStationsClicked();
-        QCOMPARE(f.form->ListView1->ItemText(1, 4), u"http://n/1"_s);
+        QCOMPARE(f.form->stationList()->ItemText(1, 4), u"http://n/1"_s);
         f.controls->play();
         QCOMPARE(f.lastUrl(), u"http://f/1"_s);
     }
@@ -149,9 +149,9 @@ private Q_SLOTS:
         QSignalSpy changed(f.controls.get(), &MediaControls::changed);
         f.controls->setVolume(25);
         const VolumeDrag drag = dragToVolume(25);
-        QCOMPARE(f.form->vol->text(), u"25"_s);
-        QCOMPARE(f.form->HsrlBtn2->x(), twipsToPx(drag.knobLeft));
-        QCOMPARE(f.form->HsrlBack4->width(), twipsToPx(drag.fillWidth));
+        QCOMPARE(f.form->volumeCaption()->text(), u"25"_s);
+        QCOMPARE(f.form->volumeKnob()->x(), twipsToPx(drag.knobLeft));
+        QCOMPARE(f.form->volumeFill()->width(), twipsToPx(drag.fillWidth));
         QCOMPARE(f.player().volume(), 25);
         QCOMPARE(changed.size(), 1);
 
@@ -174,5 +174,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(Form1MediaControlsTest)
-#include "tst_form1mediacontrols.moc"
+QTEST_MAIN(MainWindowMediaControlsTest)
+#include "tst_mainwindowmediacontrols.moc"
