@@ -196,7 +196,13 @@ private Q_SLOTS:
 
     void aStalledStreamIsReconnected()
     {
-        auto player = makeTestPlayer(10, 500);
+        GstPlayerOptions options;
+        options.audioSink = u"fakesink sync=true"_s;
+        options.stallTimeoutMs = 500;
+        options.retryUnitMs = 10;
+        // Beyond the wait below: the HTTP source's own timeout would reconnect a stall too.
+        options.httpTimeoutSeconds = 2 * kPlayTimeoutMs / 1000;
+        auto player = std::make_unique<GstMediaPlayer>(options);
         QSignalSpy statuses(player.get(), &IMediaPlayer::statusChanged);
         player->setURL(m_radio.url(u"/stall"_s).toString());
         QTRY_VERIFY_WITH_TIMEOUT(player->state().phase == PlayerPhase::Playing, kPlayTimeoutMs);
