@@ -94,8 +94,8 @@ private Q_SLOTS:
         flood.bytesPerSecond = 2000;
         m_radio.addStream(u"/flood"_s, flood);
         m_radio.addStream(u"/dense"_s, icyStation(mp3, 512, 4065));
-        // Plays a second with nothing to say, then floods.
-        m_radio.addStream(u"/turns"_s, icyStation(mp3, 512, 4065, 32));
+        // Plays half a second beyond its start-up burst with nothing to say, then floods.
+        m_radio.addStream(u"/turns"_s, icyStation(mp3, 512, 4065, 48));
         // A title a block, 31 a second, each one new until the 60th stays.
         LocalRadio::Stream busy = icyStation(mp3, 512, 0);
         busy.icyTitleChanges = 60;
