@@ -18,7 +18,10 @@ PlayerParts gstParts(const GstPlayerOptions& options)
                                       options.outputOpenTimeoutMs};
     PlayerParts parts;
     parts.pipelines = [output, options](QObject* parent) -> IStreamPipelines* {
-        return new gst::PipelineSlot(output, options.answerWaitMs, options.releaseWaitMs, parent);
+        auto* slot =
+            new gst::PipelineSlot(output, options.answerWaitMs, options.releaseWaitMs, parent);
+        slot->setHttpTimeout(options.httpTimeoutSeconds);
+        return slot;
     };
     return parts;
 }

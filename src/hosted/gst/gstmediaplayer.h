@@ -24,6 +24,10 @@ struct GstPlayerOptions : RadioPlayerOptions
     //! How long a new pipeline waits for GStreamer to let go of the one before it; past that,
     //! the old one finishes on its own and the new one starts.
     int releaseWaitMs = 5000;
+    //! An HTTP source on a connection that stays silent this long fails by itself; 0 keeps
+    //! GStreamer's own (15 s). Tests that make a stall raise it, so that only the player's
+    //! own stall watch can notice theirs.
+    int httpTimeoutSeconds = 0;
 };
 
 //! The player over GStreamer's playbin: the policy of RadioPlayer with pipelines made by

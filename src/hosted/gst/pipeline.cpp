@@ -176,6 +176,11 @@ void Pipeline::setAnswerWait(int timeoutMs)
     m_relay->answerWaitMs = timeoutMs;
 }
 
+void Pipeline::setHttpTimeout(int seconds)
+{
+    m_relay->httpTimeoutSeconds = seconds;
+}
+
 int Pipeline::liveCount()
 {
     return alivePlaybins();

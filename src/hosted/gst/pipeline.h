@@ -71,6 +71,9 @@ public:
     //! How long the teardown lets a source's request bring its first data or error before
     //! stopping it; set before start().
     void setAnswerWait(int timeoutMs);
+    //! How long an HTTP source waits on a silent connection before it fails by itself; 0
+    //! keeps GStreamer's own. Set before start().
+    void setHttpTimeout(int seconds);
 
     //! Waits (bounded) until every pipeline handed to the thread pool has stopped; for exit.
     static void drainTeardowns(int timeoutMs);

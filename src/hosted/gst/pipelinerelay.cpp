@@ -128,8 +128,11 @@ void onSourceSetup(GstElement*, GstElement* source, gpointer data)
 {
     const RelayRef& relay = *static_cast<RelayRef*>(data);
     if (GstElementFactory* factory = gst_element_get_factory(source);
-        factory && std::strcmp(GST_OBJECT_NAME(factory), "souphttpsrc") == 0)
+        factory && std::strcmp(GST_OBJECT_NAME(factory), "souphttpsrc") == 0) {
         relay->answer.expect(source);
+        if (relay->httpTimeoutSeconds > 0)
+            g_object_set(source, "timeout", static_cast<guint>(relay->httpTimeoutSeconds), nullptr);
+    }
     if (PadPtr pad{gst_element_get_static_pad(source, "src")}) {
         gst_pad_add_probe(pad.get(),
                           static_cast<GstPadProbeType>(GST_PAD_PROBE_TYPE_BUFFER |

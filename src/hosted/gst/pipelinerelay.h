@@ -44,6 +44,8 @@ public:
     //! The main source's request, which the teardown lets bring its first data first.
     PendingAnswer answer;
     int answerWaitMs = 0;
+    //! Given to an HTTP source as its own read timeout; 0 keeps GStreamer's.
+    int httpTimeoutSeconds = 0;
     //! The element whose ts-offset moves the first audio to the start; set once, before
     //! the pipeline starts.
     ElementPtr syncElement;

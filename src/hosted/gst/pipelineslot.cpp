@@ -120,6 +120,7 @@ bool PipelineSlot::make(const StreamRequest& request)
     if (!pipeline->isValid())
         return false;
     pipeline->setAnswerWait(m_answerWaitMs);
+    pipeline->setHttpTimeout(m_httpTimeoutSeconds);
     m_current = std::move(pipeline);
     m_current->start();
     return true;

@@ -27,6 +27,8 @@ public:
     PipelineSlot(AudioOutputSpec output, int answerWaitMs, int releaseWaitMs,
                  QObject* parent = nullptr);
     ~PipelineSlot() override;
+    //! See Pipeline::setHttpTimeout(); applies to pipelines made from now on.
+    void setHttpTimeout(int seconds) { m_httpTimeoutSeconds = seconds; }
     PipelineSlot(const PipelineSlot&) = delete;
     PipelineSlot& operator=(const PipelineSlot&) = delete;
 
@@ -51,6 +53,7 @@ private:
 
     AudioOutputSpec m_output;
     int m_answerWaitMs;
+    int m_httpTimeoutSeconds = 0;
     std::unique_ptr<Pipeline> m_current;
     std::optional<StreamRequest> m_waiting;
     quint64 m_releasing = 0; //!< the release waited for; 0: none

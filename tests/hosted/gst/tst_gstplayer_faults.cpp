@@ -72,29 +72,29 @@ private Q_SLOTS:
         m_mp3 = readFixture(m_media.mp3);
         QVERIFY(!m_mp3.isEmpty());
         m_radio.addStream(u"/mp3"_s, {m_mp3, "audio/mpeg", 16000, 16000, {}, -1});
-        // One second of audio, then silence on an open connection.
-        m_radio.addStream(u"/stall"_s, {m_mp3, "audio/mpeg", 16000, 16000, {}, 16000});
+        // A quarter of a second of audio, then silence on an open connection.
+        m_radio.addStream(u"/stall"_s, {m_mp3, "audio/mpeg", 16000, 4000, {}, 4000});
         QByteArray noise(64 * 1024, '\0');
         for (int i = 0; i < noise.size(); ++i)
             noise[i] = char((i * 7919) ^ (i >> 3));
-        m_radio.addStream(u"/noise"_s, {noise, "audio/mpeg", 16000, 64 * 1024, {}, -1});
+        // Sent fast: the type finder gives up only after reading well beyond this much.
+        m_radio.addStream(u"/noise"_s, {noise, "audio/mpeg", 512 * 1024, 64 * 1024, {}, -1});
         m_radio.addFile(u"/page"_s, "<!DOCTYPE html><html><body>Radio</body></html>",
                         "text/html; charset=utf-8");
         m_radio.addStream(u"/radio.pls"_s, {m_mp3, "audio/mpeg", 16000, 16000, {}, -1});
         m_radio.addFile(u"/empty.pls"_s, "[playlist]\nNumberOfEntries=0\n", "audio/x-scpls");
         m_radio.addDirectory(u"/hls/"_s, m_media.hlsDir);
-        // Three seconds of a file, and two seconds of an HLS recording that ends.
-        m_radio.addFile(u"/clip.mp3"_s, m_mp3.left(48000), "audio/mpeg");
+        // Three quarters of a second of a file, and one second of an HLS recording that ends.
+        m_radio.addFile(u"/clip.mp3"_s, m_mp3.left(12000), "audio/mpeg");
         m_radio.addFile(u"/short.m3u8"_s,
                         "#EXTM3U\n#EXT-X-VERSION:3\n#EXT-X-TARGETDURATION:1\n#EXTINF:1.0,\n"
-                        "/hls/seg00000.ts\n#EXTINF:1.0,\n/hls/seg00001.ts\n#EXT-X-ENDLIST\n",
+                        "/hls/seg00000.ts\n#EXT-X-ENDLIST\n",
                         "application/vnd.apple.mpegurl");
-        // A file sent at its own pace: whole, and cut off after a third, as a server that
-        // dies mid-file does.
+        // A file sent at its own pace, most of it after the start: whole, and cut off after a
+        // twelfth, as a server that dies mid-file does.
         m_radio.addStream(u"/paced.mp3"_s,
-                          {m_mp3, "audio/mpeg", 16000, 16000, {}, -1, 48000, 48000});
-        m_radio.addStream(u"/cut.mp3"_s,
-                          {m_mp3, "audio/mpeg", 16000, 16000, {}, -1, 144000, 48000});
+                          {m_mp3, "audio/mpeg", 16000, 4000, {}, -1, 12000, 12000});
+        m_radio.addStream(u"/cut.mp3"_s, {m_mp3, "audio/mpeg", 16000, 4000, {}, -1, 144000, 12000});
         QByteArray many;
         for (int i = 1; i <= 25; ++i)
             many += "/dead" + QByteArray::number(i) + "\n";
@@ -158,7 +158,8 @@ private Q_SLOTS:
     void aServerThatGoesAwayIsReconnectedWithGrowingDelays()
     {
         LocalRadio radio;
-        radio.addStream(u"/live"_s, {m_mp3, "audio/mpeg", 16000, 16000, {}, -1});
+        // A small start-up burst: a drop is noticed once the audio already sent has played.
+        radio.addStream(u"/live"_s, {m_mp3, "audio/mpeg", 16000, 4000, {}, -1});
         QVERIFY(radio.start());
         const quint16 port = radio.port();
         // A second of the delays lasts 10 ms; the status line still counts seconds.
@@ -195,7 +196,13 @@ private Q_SLOTS:
 
     void aStalledStreamIsReconnected()
     {
-        auto player = makeTestPlayer(10, 500);
+        GstPlayerOptions options;
+        options.audioSink = u"fakesink sync=true"_s;
+        options.stallTimeoutMs = 500;
+        options.retryUnitMs = 10;
+        // Beyond the wait below: the HTTP source's own timeout would reconnect a stall too.
+        options.httpTimeoutSeconds = 2 * kPlayTimeoutMs / 1000;
+        auto player = std::make_unique<GstMediaPlayer>(options);
         QSignalSpy statuses(player.get(), &IMediaPlayer::statusChanged);
         player->setURL(m_radio.url(u"/stall"_s).toString());
         QTRY_VERIFY_WITH_TIMEOUT(player->state().phase == PlayerPhase::Playing, kPlayTimeoutMs);
@@ -221,9 +228,13 @@ private Q_SLOTS:
         QFETCH(QString, path);
         auto player = makeTestPlayer(10);
         QSignalSpy statuses(player.get(), &IMediaPlayer::statusChanged);
+        QSignalSpy states(player.get(), &IMediaPlayer::playbackStateChanged);
         player->setURL(m_radio.url(path).toString());
-        QTRY_VERIFY_WITH_TIMEOUT(player->state().phase == PlayerPhase::Playing, kPlayTimeoutMs);
         QTRY_COMPARE_WITH_TIMEOUT(player->status(), u"播放结束"_s, kPlayTimeoutMs);
+        // The clips are short: whether it played is read from what it told, not polled.
+        QVERIFY(std::any_of(states.cbegin(), states.cend(), [](const QList<QVariant>& s) {
+            return s.first().value<PlaybackState>() == PlaybackState::Playing;
+        }));
         // The end is final: a reconnect is scheduled only with its delay told, and the end is
         // told only instead.
         QVERIFY(player->state().ended);
@@ -252,10 +263,11 @@ private Q_SLOTS:
     {
         LocalRadio radio;
         for (const QString& path : {u"/a"_s, u"/b"_s, u"/c"_s})
-            radio.addStream(path, {m_mp3, "audio/mpeg", 16000, 16000, {}, -1});
+            radio.addStream(path, {m_mp3, "audio/mpeg", 16000, 4000, {}, -1});
         radio.addFile(u"/rotate.m3u"_s, "/a\n/b\n", "audio/x-mpegurl");
         QVERIFY(radio.start());
-        auto player = makeTestPlayer(10);
+        // Eight delays of 1 to 60 units go by here.
+        auto player = makeTestPlayer(2);
         const auto playing = [&](const QString& path) {
             return player->state().phase == PlayerPhase::Playing &&
                    player->currentStream() == radio.url(path);

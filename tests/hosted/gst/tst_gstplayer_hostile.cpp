@@ -94,11 +94,11 @@ private Q_SLOTS:
         flood.bytesPerSecond = 2000;
         m_radio.addStream(u"/flood"_s, flood);
         m_radio.addStream(u"/dense"_s, icyStation(mp3, 512, 4065));
-        // Plays a few seconds with nothing to say, then floods.
-        m_radio.addStream(u"/turns"_s, icyStation(mp3, 2048, 4065, 24));
-        // A title a block, 31 a second, each one new until the 200th stays.
+        // Plays half a second beyond its start-up burst with nothing to say, then floods.
+        m_radio.addStream(u"/turns"_s, icyStation(mp3, 512, 4065, 48));
+        // A title a block, 31 a second, each one new until the 60th stays.
         LocalRadio::Stream busy = icyStation(mp3, 512, 0);
-        busy.icyTitleChanges = 200;
+        busy.icyTitleChanges = 60;
         m_radio.addStream(u"/busy"_s, busy);
 
         m_radio.addRedirect(u"/loop"_s, "/loop");
@@ -207,15 +207,19 @@ private Q_SLOTS:
         QFETCH(bool, plays);
         auto player = makeTestPlayer();
         QSignalSpy titles(player.get(), &IMediaPlayer::streamTitleChanged);
+        QSignalSpy states(player.get(), &IMediaPlayer::playbackStateChanged);
         const qint64 blocksBefore = m_radio.metadataBlocks(path);
         player->setURL(m_radio.url(path).toString());
-        if (plays)
-            QTRY_COMPARE_WITH_TIMEOUT(player->playbackState(), PlaybackState::Playing,
-                                      kPlayTimeoutMs);
         // Faulty for good: a reconnect would show "连接中断" instead and pay for the flood
         // again.
         QTRY_COMPARE_WITH_TIMEOUT(player->status(), kFaultyText, kPlayTimeoutMs);
         QCOMPARE(player->playbackState(), PlaybackState::Failed);
+        // Read from what it told, as the flood may follow the start closer than a poll.
+        const bool played =
+            std::any_of(states.cbegin(), states.cend(), [](const QList<QVariant>& s) {
+                return s.first().value<PlaybackState>() == PlaybackState::Playing;
+            });
+        QVERIFY(played || !plays);
         // Whatever the station sent by then, hardly any of it reached the listeners.
         const qint64 blocks = m_radio.metadataBlocks(path) - blocksBefore;
         QVERIFY2(titles.size() * 4 <= 4 + blocks,
@@ -232,12 +236,12 @@ private Q_SLOTS:
         QSignalSpy statuses(&player, &IMediaPlayer::statusChanged);
         const qint64 blocksBefore = m_radio.metadataBlocks(u"/busy"_s);
         player.setURL(m_radio.url(u"/busy"_s).toString());
-        QTRY_COMPARE_WITH_TIMEOUT(player.streamTitle(), u"歌曲 200"_s, kPlayTimeoutMs);
-        QTRY_COMPARE_WITH_TIMEOUT(player.status(), u"正在播放:128K/s 歌曲 200"_s, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(player.streamTitle(), u"歌曲 60"_s, kPlayTimeoutMs);
+        QTRY_COMPARE_WITH_TIMEOUT(player.status(), u"正在播放:128K/s 歌曲 60"_s, 5000);
         // At 31 blocks a second and one title a second shown, a quarter is a wide margin; a
         // player telling every title tells about as many as there were blocks.
         const qint64 blocks = m_radio.metadataBlocks(u"/busy"_s) - blocksBefore;
-        QVERIFY(blocks >= 200);
+        QVERIFY(blocks >= 60);
         QVERIFY2(titles.size() * 4 <= blocks,
                  qPrintable(u"%1 titles told of %2 blocks"_s.arg(titles.size()).arg(blocks)));
         QVERIFY2(statuses.size() * 4 <= blocks,

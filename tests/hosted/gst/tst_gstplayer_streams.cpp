@@ -142,8 +142,12 @@ private Q_SLOTS:
         QCOMPARE(player->volume(), 100);
         player->setVolume(-4);
         QCOMPARE(player->volume(), 0);
+        QSignalSpy started(player.get(), &GstMediaPlayer::audioStarted);
         player->setURL(m_radio.url(u"/mp3"_s).toString());
         QCOMPARE(player->volume(), 0);
+        // The server runs on this thread: a player dropped before it answers would wait out
+        // its whole answer wait, as the answer cannot come while it waits.
+        QTRY_VERIFY_WITH_TIMEOUT(!started.isEmpty(), kPlayTimeoutMs);
     }
 
 private:

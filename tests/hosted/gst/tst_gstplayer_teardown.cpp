@@ -52,11 +52,12 @@ private Q_SLOTS:
         QFETCH(bool, serverDrops);
         QFETCH(int, times);
         LocalRadio radio;
-        radio.addStream(u"/one"_s, {m_mp3, "audio/mpeg", 16000, 16000, {}, -1});
-        radio.addStream(u"/two"_s, {m_mp3, "audio/mpeg", 16000, 16000, {}, -1});
+        // A small start-up burst: a drop is noticed once the audio already sent has played.
+        radio.addStream(u"/one"_s, {m_mp3, "audio/mpeg", 16000, 4000, {}, -1});
+        radio.addStream(u"/two"_s, {m_mp3, "audio/mpeg", 16000, 4000, {}, -1});
         QVERIFY(radio.start());
         const quint16 port = radio.port();
-        auto player = makeTestPlayer();
+        auto player = makeTestPlayer(10);
         QSignalSpy started(player.get(), &GstMediaPlayer::audioStarted);
 
         player->setURL(radio.url(u"/one"_s).toString());
